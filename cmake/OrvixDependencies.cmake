@@ -1,0 +1,27 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+
+find_path(GSM_INCLUDE_DIR gsm.h PATH_SUFFIXES gsm REQUIRED)
+find_library(GSM_LIBRARY gsm REQUIRED)
+add_library(orvix_gsm INTERFACE)
+target_include_directories(orvix_gsm INTERFACE ${GSM_INCLUDE_DIR})
+target_link_libraries(orvix_gsm INTERFACE ${GSM_LIBRARY})
+
+find_path(XLSXWRITER_INCLUDE_DIR xlsxwriter.h REQUIRED)
+find_library(XLSXWRITER_LIBRARY xlsxwriter REQUIRED)
+find_package(ZLIB REQUIRED)
+add_library(orvix_xlsxwriter INTERFACE)
+target_include_directories(orvix_xlsxwriter INTERFACE ${XLSXWRITER_INCLUDE_DIR})
+target_link_libraries(orvix_xlsxwriter INTERFACE ${XLSXWRITER_LIBRARY} ZLIB::ZLIB)
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+if(NOT ORVIX_CORE_ONLY)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Multimedia Test)
+    find_package(Qt6 QUIET COMPONENTS WebEngineWidgets)
+    if(ORVIX_BUILD_BENCH)
+        find_package(benchmark REQUIRED)
+    endif()
+endif()

@@ -1,0 +1,113 @@
+#include "core/settings/Settings.h"
+
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "core/settings/ConfigFolder.h"
+#include "core/settings/PrivateProfile.h"
+
+namespace orvix {
+
+namespace {
+
+constexpr const char* kSettingSection = "Setting";
+
+std::atomic<int> gLanguage{kEnglish};
+
+// One profile object per file, so each keeps its parsed copy between calls.
+PrivateProfile& ProfileFor(const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::map<std::filesystem::path, std::unique_ptr<PrivateProfile>> profiles;
+    std::lock_guard lock(mutex);
+    auto& slot = profiles[path];
+    if (!slot) {
+        slot = std::make_unique<PrivateProfile>(path);
+    }
+    return *slot;
+}
+
+std::string ExpandLineFeeds(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == 'n') {
+            out.push_back('\n');
+            ++i;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int CurrentLanguage() { return gLanguage.load(); }
+
+void SetCurrentLanguage(int language) { gLanguage.store(language); }
+
+int LanguageFromSetting(std::string_view value) {
+    if (value == "Simplified" || value == "0") {
+        return kSimplified;
+    }
+    if (value == "Traditional" || value == "1") {
+        return kTraditional;
+    }
+    if (value == "Arabic" || value == "3") {
+        return kArabic;
+    }
+    return kEnglish;
+}
+
+const char* LanguageSection(int language) {
+    switch (language) {
+        case kTraditional: return "Traditional";
+        case kEnglish: return "English";
+        case kArabic: return "Arabic";
+        default: return "Simplified";
+    }
+}
+
+std::string GetLangString(int id) {
+    char key[16];
+    std::snprintf(key, sizeof key, "%04d", id);
+    return ExpandLineFeeds(
+        ProfileFor(LanguageFilePath()).GetString(LanguageSection(CurrentLanguage()), key));
+}
+
+std::string GetSettingString(std::string_view key) {
+    return ExpandLineFeeds(ProfileFor(SettingsFilePath()).GetString(kSettingSection, key));
+}
+
+int GetSettingInt(std::string_view key) {
+    return ProfileFor(SettingsFilePath()).GetInt(kSettingSection, key, -1);
+}
+
+void WriteSettingString(std::string_view key, std::string_view value) {
+    ProfileFor(SettingsFilePath()).WriteString(kSettingSection, key, value);
+}
+
+void WriteSettingInt(std::string_view key, int value) {
+    WriteSettingString(key, std::to_string(value));
+}
+
+std::string FolderPickerStartPath(std::string_view initial) {
+    std::string path(initial);
+    if (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {
+        path.pop_back();
+    }
+    return path;
+}
+
+std::string FolderPickerResult(std::string_view chosen) {
+    std::string path(chosen);
+    if (!path.empty() && path.back() != '/' && path.back() != '\\') {
+        path.push_back('/');
+    }
+    return path;
+}
+
+}  // namespace orvix

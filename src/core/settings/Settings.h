@@ -1,0 +1,35 @@
+#pragma once
+// Settings and language texts of the program: `VeskSet.ini` (section "Setting") and `VeskLang.ini`
+// (one section per language, keys "%04d") in the config folder. Callable from any thread.
+// All texts are UTF-8.
+#include <string>
+#include <string_view>
+
+namespace orvix {
+
+enum Language : int { kSimplified = 0, kTraditional = 1, kEnglish = 2, kArabic = 3 };
+
+// Folder of the running program, without a trailing separator.
+std::string GetModuleDirectory();
+
+// Text number `id` in the current language; "\n" in the file becomes a line feed; "" when missing.
+std::string GetLangString(int id);
+
+std::string GetSettingString(std::string_view key);  // "" when missing; "\n" becomes a line feed
+int GetSettingInt(std::string_view key);              // -1 when missing
+void WriteSettingString(std::string_view key, std::string_view value);
+void WriteSettingInt(std::string_view key, int value);
+
+// The process-wide current language (0..3). Out-of-range values read texts from "Simplified".
+int CurrentLanguage();
+void SetCurrentLanguage(int language);
+// "Simplified"/"0" -> 0, "Traditional"/"1" -> 1, "English"/"2" -> 2, "Arabic"/"3" -> 3, else 2.
+int LanguageFromSetting(std::string_view value);
+// Section name of a language; "Simplified" for values outside 0..3.
+const char* LanguageSection(int language);
+
+// Rules of the folder picker: the start folder loses a trailing separator, a chosen folder gains one.
+std::string FolderPickerStartPath(std::string_view initial);
+std::string FolderPickerResult(std::string_view chosen);
+
+}  // namespace orvix

@@ -1,0 +1,37 @@
+#include "gui/app/SingleInstanceLock.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <unistd.h>
+
+namespace orvix::gui {
+
+SingleInstanceLock::SingleInstanceLock() = default;
+
+QString SingleInstanceLock::LockFilePath() {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir(folder).exists()) {
+        folder = QDir::tempPath() + QStringLiteral("/orvix-%1").arg(::getuid());
+        QDir().mkpath(folder);
+    }
+    return folder + QStringLiteral("/Palvero Mutex.lock");
+}
+
+bool SingleInstanceLock::TryAcquire() {
+    lock_ = std::make_unique<QLockFile>(LockFilePath());
+    lock_->setStaleLockTime(0);  // only a dead owner makes the lock stale
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        return false;
+    }
+    return true;
+}
+
+void SingleInstanceLock::Release() {
+    if (lock_) {
+        lock_->unlock();
+        lock_.reset();
+    }
+}
+
+}  // namespace orvix::gui

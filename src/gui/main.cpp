@@ -1,0 +1,10 @@
+#include "gui/app/COrvixApp.h"
+
+int main(int argc, char** argv) {
+    orvix::gui::COrvixApp app(argc, argv);
+    if (!app.InitInstance()) {
+        return 0;
+    }
+    int result = app.exec();
+    return app.ExitInstance(result);
+}
