@@ -3,10 +3,16 @@
 
 namespace orvix::cli {
 
-int RunBackup(const Args&) { return Fail("not available yet"); }
+int RunBackup(const Args&) {
+    return Fail("not available yet");
+}
 
-int RunImport(const Args&) { return Fail("not available yet"); }
+int RunImport(const Args&) {
+    return Fail("not available yet");
+}
 
-int RunRepair(const Args&) { return Fail("not available yet"); }
+int RunRepair(const Args&) {
+    return Fail("not available yet");
+}
 
 }  // namespace orvix::cli

@@ -23,7 +23,9 @@ public:
     JsonWriter& Null();
 
     // Shorthands for "key": value inside an object.
-    JsonWriter& Field(std::string_view key, std::string_view value) { return Key(key).String(value); }
+    JsonWriter& Field(std::string_view key, std::string_view value) {
+        return Key(key).String(value);
+    }
     JsonWriter& Field(std::string_view key, const char* value) { return Key(key).String(value); }
     JsonWriter& Field(std::string_view key, int64_t value) { return Key(key).Int(value); }
     JsonWriter& Field(std::string_view key, int value) { return Key(key).Int(value); }

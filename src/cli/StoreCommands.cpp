@@ -3,8 +3,12 @@
 
 namespace orvix::cli {
 
-int RunList(const Args&) { return Fail("not available yet"); }
+int RunList(const Args&) {
+    return Fail("not available yet");
+}
 
-int RunBackups(const Args&) { return Fail("not available yet"); }
+int RunBackups(const Args&) {
+    return Fail("not available yet");
+}
 
 }  // namespace orvix::cli

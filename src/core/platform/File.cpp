@@ -21,9 +21,13 @@ int OpenFd(const std::filesystem::path& path, int flags, mode_t mode = 0644) {
 
 }  // namespace
 
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -34,9 +38,13 @@ File& File::operator=(File&& other) noexcept {
     return *this;
 }
 
-File File::OpenRead(const std::filesystem::path& path) { return File(OpenFd(path, O_RDONLY)); }
+File File::OpenRead(const std::filesystem::path& path) {
+    return File(OpenFd(path, O_RDONLY));
+}
 
-File File::OpenReadWrite(const std::filesystem::path& path) { return File(OpenFd(path, O_RDWR)); }
+File File::OpenReadWrite(const std::filesystem::path& path) {
+    return File(OpenFd(path, O_RDWR));
+}
 
 File File::OpenAppendCreate(const std::filesystem::path& path) {
     return File(OpenFd(path, O_RDWR | O_CREAT));
@@ -106,9 +114,13 @@ bool File::WriteAt(int64_t offset, const void* data, size_t size) {
     return true;
 }
 
-bool File::Truncate(int64_t size) { return fd_ >= 0 && ::ftruncate(fd_, size) == 0; }
+bool File::Truncate(int64_t size) {
+    return fd_ >= 0 && ::ftruncate(fd_, size) == 0;
+}
 
-bool File::Sync() { return fd_ >= 0 && ::fsync(fd_) == 0; }
+bool File::Sync() {
+    return fd_ >= 0 && ::fsync(fd_) == 0;
+}
 
 void File::Close() {
     if (fd_ >= 0) {

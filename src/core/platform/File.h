@@ -21,7 +21,8 @@ public:
 
     static File OpenRead(const std::filesystem::path& path);
     static File OpenReadWrite(const std::filesystem::path& path);  // existing file only
-    static File OpenAppendCreate(const std::filesystem::path& path);  // read-write, created if missing
+    static File OpenAppendCreate(
+        const std::filesystem::path& path);                 // read-write, created if missing
     static File Create(const std::filesystem::path& path);  // truncates
     // A new file only: fails when `path` exists (temporary files of atomic writes).
     static File CreateExclusive(const std::filesystem::path& path, unsigned mode = 0644);
@@ -30,7 +31,8 @@ public:
     int Descriptor() const { return fd_; }
     int64_t Size() const;  // -1 on failure
 
-    // Reads up to buffer.size() bytes at `offset`; returns the count read (short at end), -1 on error.
+    // Reads up to buffer.size() bytes at `offset`; returns the count read (short at end), -1 on
+    // error.
     int64_t ReadAt(int64_t offset, std::span<std::byte> buffer) const;
     int64_t ReadAt(int64_t offset, void* data, size_t size) const;
     // Writes every byte at `offset`; false on any failure.

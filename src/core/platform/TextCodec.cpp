@@ -29,10 +29,14 @@ namespace {
 
 std::string IcuConverterName(int codePage) {
     switch (codePage) {
-        case 936: return "windows-936-2000";
-        case 950: return "windows-950-2000";
-        case 65001: return "UTF-8";
-        default: return "windows-" + std::to_string(codePage);
+        case 936:
+            return "windows-936-2000";
+        case 950:
+            return "windows-950-2000";
+        case 65001:
+            return "UTF-8";
+        default:
+            return "windows-" + std::to_string(codePage);
     }
 }
 
@@ -89,16 +93,24 @@ int SystemAnsiCodePage() {
         return configured;
     }
     switch (CurrentLanguage()) {
-        case kSimplified: return 936;
-        case kTraditional: return 950;
-        case kArabic: return 1256;
-        default: return 1252;
+        case kSimplified:
+            return 936;
+        case kTraditional:
+            return 950;
+        case kArabic:
+            return 1256;
+        default:
+            return 1252;
     }
 }
 
-std::string DecodeAnsi(std::string_view bytes) { return DecodeCodePage(bytes, SystemAnsiCodePage()); }
+std::string DecodeAnsi(std::string_view bytes) {
+    return DecodeCodePage(bytes, SystemAnsiCodePage());
+}
 
-std::string EncodeAnsi(std::string_view utf8) { return EncodeCodePage(utf8, SystemAnsiCodePage()); }
+std::string EncodeAnsi(std::string_view utf8) {
+    return EncodeCodePage(utf8, SystemAnsiCodePage());
+}
 
 std::string ToTraditional(std::string_view utf8) {
     static std::once_flag once;
@@ -106,8 +118,7 @@ std::string ToTraditional(std::string_view utf8) {
     static std::mutex useMutex;
     std::call_once(once, [] {
         UErrorCode status = U_ZERO_ERROR;
-        hansToHant.reset(
-            icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
+        hansToHant.reset(icu::Transliterator::createInstance("Hans-Hant", UTRANS_FORWARD, status));
         if (U_FAILURE(status)) {
             hansToHant.reset();
         }

@@ -85,8 +85,10 @@ std::string DecodeFileText(const std::string& raw, Encoding& encoding) {
 
 std::string EncodeFileText(const std::string& text, Encoding encoding) {
     switch (encoding) {
-        case Encoding::kUtf8: return text;
-        case Encoding::kUtf8Bom: return "\xEF\xBB\xBF" + text;
+        case Encoding::kUtf8:
+            return text;
+        case Encoding::kUtf8Bom:
+            return "\xEF\xBB\xBF" + text;
         case Encoding::kUtf16LeBom: {
             std::u16string units = Utf8ToUtf16(text);
             std::string out = "\xFF\xFE";
@@ -147,9 +149,8 @@ struct PrivateProfile::Parsed {
             }
             if (line.front() == '[') {
                 size_t close = line.find(']');
-                std::string name = Lower(Trim(line.substr(1, close == std::string_view::npos
-                                                                  ? std::string_view::npos
-                                                                  : close - 1)));
+                std::string name = Lower(Trim(line.substr(
+                    1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
                 auto [it, inserted] = sections.try_emplace(name);
                 if (inserted) {
                     it->second.headerLine = i;
@@ -249,9 +250,9 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
         if (k != s->second.keys.end()) {
             copy.lines[k->second.first] = line;
         } else {
-            copy.lines.insert(copy.lines.begin() + static_cast<std::ptrdiff_t>(
-                                                       s->second.lastContentLine + 1),
-                              line);
+            copy.lines.insert(
+                copy.lines.begin() + static_cast<std::ptrdiff_t>(s->second.lastContentLine + 1),
+                line);
         }
     } else {
         if (!copy.lines.empty() && !Trim(copy.lines.back()).empty()) {

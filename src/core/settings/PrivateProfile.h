@@ -2,9 +2,9 @@
 // Windows-style INI file ("private profile"): [Section] lines and key=value lines.
 // Sections and keys match without regard to ASCII case; values are trimmed. A missing file reads as
 // empty; a write creates it and changes nothing else of the file (comments, order, other sections,
-// line endings and the text encoding stay). Reads UTF-8 (with or without BOM) and UTF-16LE with BOM.
-// Every call sees the file as it is now: the parsed copy is dropped when the file's size, time or
-// inode changes. Thread-safe.
+// line endings and the text encoding stay). Reads UTF-8 (with or without BOM) and UTF-16LE with
+// BOM. Every call sees the file as it is now: the parsed copy is dropped when the file's size, time
+// or inode changes. Thread-safe.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -36,8 +36,8 @@ private:
     std::shared_ptr<const Parsed> Load() const;
 
     std::filesystem::path file_;
-    mutable std::mutex mutex_;       // guards cache_
-    std::mutex writeMutex_;          // one read-modify-write at a time
+    mutable std::mutex mutex_;  // guards cache_
+    std::mutex writeMutex_;     // one read-modify-write at a time
     mutable std::shared_ptr<const Parsed> cache_;
 };
 

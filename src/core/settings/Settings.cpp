@@ -45,9 +45,13 @@ std::string ExpandLineFeeds(const std::string& text) {
 
 }  // namespace
 
-int CurrentLanguage() { return gLanguage.load(); }
+int CurrentLanguage() {
+    return gLanguage.load();
+}
 
-void SetCurrentLanguage(int language) { gLanguage.store(language); }
+void SetCurrentLanguage(int language) {
+    gLanguage.store(language);
+}
 
 int LanguageFromSetting(std::string_view value) {
     if (value == "Simplified" || value == "0") {
@@ -64,10 +68,14 @@ int LanguageFromSetting(std::string_view value) {
 
 const char* LanguageSection(int language) {
     switch (language) {
-        case kTraditional: return "Traditional";
-        case kEnglish: return "English";
-        case kArabic: return "Arabic";
-        default: return "Simplified";
+        case kTraditional:
+            return "Traditional";
+        case kEnglish:
+            return "English";
+        case kArabic:
+            return "Arabic";
+        default:
+            return "Simplified";
     }
 }
 

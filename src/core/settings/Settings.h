@@ -16,7 +16,7 @@ std::string GetModuleDirectory();
 std::string GetLangString(int id);
 
 std::string GetSettingString(std::string_view key);  // "" when missing; "\n" becomes a line feed
-int GetSettingInt(std::string_view key);              // -1 when missing
+int GetSettingInt(std::string_view key);             // -1 when missing
 void WriteSettingString(std::string_view key, std::string_view value);
 void WriteSettingInt(std::string_view key, int value);
 
@@ -28,7 +28,8 @@ int LanguageFromSetting(std::string_view value);
 // Section name of a language; "Simplified" for values outside 0..3.
 const char* LanguageSection(int language);
 
-// Rules of the folder picker: the start folder loses a trailing separator, a chosen folder gains one.
+// Rules of the folder picker: the start folder loses a trailing separator, a chosen folder gains
+// one.
 std::string FolderPickerStartPath(std::string_view initial);
 std::string FolderPickerResult(std::string_view chosen);
 
