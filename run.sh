@@ -27,6 +27,8 @@ fi
 echo "No display found: starting the program under Xvfb for a few seconds."
 export QTWEBENGINE_DISABLE_SANDBOX=1
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+    openbox >/dev/null 2>&1 &
+    sleep 0.5
     build/bin/orvix "$@" &
     pid=$!
     sleep "${ORVIX_SCREENSHOT_DELAY:-6}"
