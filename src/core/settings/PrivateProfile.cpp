@@ -87,8 +87,11 @@ std::string EncodeFileText(const std::string& text, Encoding encoding) {
     switch (encoding) {
         case Encoding::kUtf8:
             return text;
-        case Encoding::kUtf8Bom:
-            return "\xEF\xBB\xBF" + text;
+        case Encoding::kUtf8Bom: {
+            std::string out = "\xEF\xBB\xBF";
+            out += text;
+            return out;
+        }
         case Encoding::kUtf16LeBom: {
             std::u16string units = Utf8ToUtf16(text);
             std::string out = "\xFF\xFE";
@@ -243,7 +246,9 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
                                  std::string_view value) {
     std::lock_guard writeLock(writeMutex_);
     Parsed copy = *Load();
-    std::string line = std::string(Trim(key)) + "=" + std::string(value);
+    std::string line(Trim(key));
+    line += '=';
+    line += value;
     auto s = copy.sections.find(Lower(Trim(section)));
     if (s != copy.sections.end()) {
         auto k = s->second.keys.find(Lower(Trim(key)));
@@ -258,7 +263,10 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
         if (!copy.lines.empty() && !Trim(copy.lines.back()).empty()) {
             copy.lines.emplace_back();
         }
-        copy.lines.push_back("[" + std::string(Trim(section)) + "]");
+        std::string header = "[";
+        header += Trim(section);
+        header += ']';
+        copy.lines.push_back(std::move(header));
         copy.lines.push_back(line);
     }
     if (!copy.stamp.exists) {
