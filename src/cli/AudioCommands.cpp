@@ -1,18 +1,248 @@
+// info, decode and export-wav: the recording side of the command-line tool.
+#include <sys/stat.h>
+
+#include <atomic>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <vector>
+
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/Json.h"
+#include "core/audio/PlaybackBlockDecoder.h"
+#include "core/audio/RecordingDecoder.h"
+#include "core/audio/RecordingFile.h"
+#include "core/audio/RecordingNotes.h"
+#include "core/audio/ReplacementFile.h"
+#include "core/audio/WavExportRun.h"
+#include "core/settings/Settings.h"
+#include "core/store/RecordRemark.h"
+#include "core/store/RecordingLength.h"
 
 namespace orvix::cli {
 
-int RunInfo(const Args&) {
-    return Fail("not available yet");
+namespace {
+
+// Why the player would refuse a recording, for the one-line error.
+std::optional<std::string> OpenProblem(RecordingFile::OpenResult result) {
+    switch (result) {
+        case RecordingFile::OpenResult::kOk:
+            return std::nullopt;
+        case RecordingFile::OpenResult::kNotOpenable:
+            return "cannot be read";
+        case RecordingFile::OpenResult::kEmpty:
+            return "is empty";
+        case RecordingFile::OpenResult::kShorterThanHeader:
+            return "holds no audio after its header";
+    }
+    return "cannot be read";
 }
 
-int RunDecode(const Args&) {
-    return Fail("not available yet");
+struct Info {
+    const RecordingFile* file = nullptr;
+    int32_t formatTag = 0;
+    uint32_t listSeconds = 0;
+    uint32_t logSeconds = 0;
+    std::optional<std::pair<int, int>> segment;
+    std::optional<std::string> note;
+};
+
+void PrintInfoJson(const Info& info) {
+    JsonWriter json(std::cout);
+    json.BeginObject()
+        .Field("kind", info.file->IsXtr() ? "xtr" : "wav")
+        .Field("formatTag", int64_t{info.formatTag})
+        .Field("dataOffset", info.file->Layout().dataOffset)
+        .Field("blockBytes", int64_t{info.file->Layout().blockBytes})
+        .Field("blocks", info.file->BlockCount())
+        .Field("listSeconds", int64_t{info.listSeconds})
+        .Field("logSeconds", int64_t{info.logSeconds})
+        .Key("markedSegment");
+    if (info.segment) {
+        json.BeginObject()
+            .Field("start", info.segment->first)
+            .Field("end", info.segment->second)
+            .EndObject();
+    } else {
+        json.Null();
+    }
+    json.Key("note");
+    if (info.note) {
+        json.String(*info.note);
+    } else {
+        json.Null();
+    }
+    json.EndObject();
 }
 
-int RunExportWav(const Args&) {
-    return Fail("not available yet");
+void PrintInfoText(const Info& info) {
+    std::cout << "kind: " << (info.file->IsXtr() ? "xtr" : "wav") << '\n'
+              << "format tag: " << info.formatTag << '\n'
+              << "data offset: " << info.file->Layout().dataOffset << '\n'
+              << "block bytes: " << info.file->Layout().blockBytes << '\n'
+              << "blocks: " << info.file->BlockCount() << '\n'
+              << "seconds in the list: " << info.listSeconds << '\n'
+              << "seconds in a rebuilt record: " << info.logSeconds << '\n';
+    std::cout << "marked segment: ";
+    if (info.segment) {
+        std::cout << info.segment->first << " s to " << info.segment->second << " s\n";
+    } else {
+        std::cout << "none\n";
+    }
+    std::cout << "note: " << (info.note ? *info.note : std::string("none")) << '\n';
+}
+
+bool IsFolder(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int RunInfo(const Args& args) {
+    std::string error;
+    auto parsed = ParseArgs(args, {}, {"--json"}, error);
+    if (!parsed) {
+        return Fail(error);
+    }
+    if (parsed->positional.size() != 1) {
+        return Fail("usage: info RECORDING [--json]");
+    }
+    const std::string& path = parsed->positional[0];
+    RecordingFile file;
+    RecordingFile::OpenResult result = file.Open(path);
+    if (result == RecordingFile::OpenResult::kNotOpenable) {
+        return Fail(path + ": cannot be read");
+    }
+    Info info;
+    info.file = &file;
+    info.formatTag = file.IsXtr() ? file.Header().formatTag : kFormatImaAdpcm;
+    info.listSeconds = GetRecordingSeconds(path);
+    info.logSeconds = GetRecordingSecondsForLog(path);
+    if (file.HasMarkedSegment()) {
+        info.segment = std::pair{file.SegmentStart(), file.SegmentEnd()};
+    }
+    char note[kRemarkBufferSize] = {};
+    if (ReadRecordingNote(path, note, sizeof note)) {
+        info.note = DecodeRemarkBytes(note, CurrentLanguage());
+    }
+    if (parsed->Has("--json")) {
+        PrintInfoJson(info);
+    } else {
+        PrintInfoText(info);
+    }
+    return 0;
+}
+
+int RunDecode(const Args& args) {
+    std::string error;
+    auto parsed = ParseArgs(args, {}, {}, error);
+    if (!parsed) {
+        return Fail(error);
+    }
+    if (parsed->positional.size() != 2) {
+        return Fail("usage: decode RECORDING OUT.raw");
+    }
+    const std::string& path = parsed->positional[0];
+    const std::string& out = parsed->positional[1];
+    RecordingFile file;
+    if (auto problem = OpenProblem(file.Open(path))) {
+        return Fail(path + ": " + *problem);
+    }
+    ReplacementFile raw;
+    if (!raw.Create(out)) {
+        return Fail(out + ": cannot be written");
+    }
+    RecordingDecoder gsm;
+    std::vector<int16_t> samples(kMaxBlockSamples);
+    std::vector<uint8_t> bytes(kMaxBlockSamples * 2);
+    for (int64_t block = 0; block < file.BlockCount(); ++block) {
+        int byteCount = 0;
+        const uint8_t* data = file.BlockData(block, byteCount);
+        int n = DecodePlaybackBlock(file.Layout().formatTag, data, byteCount, gsm, samples.data());
+        for (int i = 0; i < n; ++i) {
+            auto s = static_cast<uint16_t>(samples[static_cast<size_t>(i)]);
+            bytes[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(s & 0xFF);
+            bytes[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(s >> 8);
+        }
+        if (!raw.Append(bytes.data(), static_cast<size_t>(n) * 2)) {
+            std::cerr << "orvix-cli: " << out << ": write failed after " << block << " blocks\n";
+            return 2;
+        }
+    }
+    if (!raw.Commit()) {
+        std::cerr << "orvix-cli: " << out << ": cannot be written\n";
+        return 2;
+    }
+    return 0;
+}
+
+int RunExportWav(const Args& args) {
+    std::string error;
+    auto parsed = ParseArgs(args, {"--to"}, {"--json"}, error);
+    if (!parsed) {
+        return Fail(error);
+    }
+    auto folderOption = parsed->Option("--to");
+    if (parsed->positional.empty() || !folderOption) {
+        return Fail("usage: export-wav RECORDING... --to FOLDER [--json]");
+    }
+    std::string folder = *folderOption;
+    if (!IsFolder(folder)) {
+        return Fail(folder + ": no such folder");
+    }
+    // The export names files by appending them to the folder text, which ends in a separator.
+    if (folder.back() != '/') {
+        folder += '/';
+    }
+
+    const std::vector<std::string>& files = parsed->positional;
+    struct Row {
+        std::string destination;
+        ExportStatus status = ExportStatus::kOtherFormat;
+    };
+    std::vector<Row> rows(files.size());
+    // Only .xtr recordings become rows of the export; any other file is left alone.
+    std::vector<std::string> sources;
+    std::vector<size_t> rowOf;
+    for (size_t i = 0; i < files.size(); ++i) {
+        rows[i].destination = MakeExportName(files[i], folder);
+        if (IsXtrRecording(files[i])) {
+            sources.push_back(files[i]);
+            rowOf.push_back(i);
+        }
+    }
+    RecordingDecoder decoder;
+    std::atomic<int> stop{0};
+    WavExportCallbacks callbacks;
+    callbacks.rowDone = [&](size_t row, const std::string& destination, ExportStatus status) {
+        rows[rowOf[row]] = Row{destination, status};
+    };
+    RunWavExport(sources, folder, decoder, stop, callbacks);
+
+    bool allConverted = true;
+    for (const Row& row : rows) {
+        allConverted = allConverted && row.status == ExportStatus::kConverted;
+    }
+    if (parsed->Has("--json")) {
+        JsonWriter json(std::cout);
+        json.BeginObject().Key("files").BeginArray();
+        for (size_t i = 0; i < files.size(); ++i) {
+            json.BeginObject()
+                .Field("source", files[i])
+                .Field("destination", rows[i].destination)
+                .Field("status", ExportStatusName(rows[i].status))
+                .EndObject();
+        }
+        json.EndArray().EndObject();
+    } else {
+        for (size_t i = 0; i < files.size(); ++i) {
+            std::cout << files[i] << " -> " << rows[i].destination << ": "
+                      << ExportStatusName(rows[i].status) << '\n';
+        }
+    }
+    return allConverted ? 0 : 2;
 }
 
 }  // namespace orvix::cli

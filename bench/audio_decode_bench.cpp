@@ -1,0 +1,107 @@
+// Decoding a one-hour recording to PCM against sox decoding the same data in the same run: on two
+// threads as for the waveform, and as the one stream the player plays (the same libgsm as sox, so
+// about even). Counters: our seconds, sox's seconds and ours / sox (targets: GSM at most 1 s,
+// ours / sox at most 1).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+
+#include "core/audio/DecodeAllBlocks.h"
+#include "core/audio/RecordingFile.h"
+#include "support/TempDir.h"
+#include "support/audio/LongRecordings.h"
+#include "support/audio/PeerDecoders.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const orvix::test::LongRecordings& Recordings() {
+    static orvix::test::TempDir dir;
+    static orvix::test::LongRecordings recordings = orvix::test::MakeLongRecordings(dir.Path());
+    return recordings;
+}
+
+// Reads the file and decodes every block, as the waveform does (two threads) or as the player
+// plays and `orvix-cli decode` writes (one stream).
+size_t DecodeWhole(const std::filesystem::path& path, int threads) {
+    orvix::RecordingFile file;
+    if (file.Open(path.string()) != orvix::RecordingFile::OpenResult::kOk) {
+        return 0;
+    }
+    orvix::RecordingDecoder gsm;
+    std::atomic<size_t> count{0};
+    orvix::DecodeAllBlocks(file, gsm, threads, [&](int64_t, const int16_t* samples, int n) {
+        benchmark::DoNotOptimize(samples);
+        count += static_cast<size_t>(n);
+    });
+    return count;
+}
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+void CompareWithSox(benchmark::State& state, const std::filesystem::path& ours, int threads,
+                    const std::string& soxInput) {
+    if (!orvix::test::HaveProgram("sox")) {
+        state.SkipWithError("sox is not installed");
+        return;
+    }
+    double oursTotal = 0;
+    double soxTotal = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        size_t samples = DecodeWhole(ours, threads);
+        double oursSeconds = Seconds(Clock::now() - start);
+        state.SetIterationTime(oursSeconds);
+        if (samples < 3600u * 8000) {
+            state.SkipWithError("decoded too few samples");
+            return;
+        }
+        start = Clock::now();
+        int status = orvix::test::RunCommand("sox -q " + soxInput +
+                                             " -t raw -e signed-integer -b 16 -L /dev/null");
+        soxTotal += Seconds(Clock::now() - start);
+        oursTotal += oursSeconds;
+        if (status != 0) {
+            state.SkipWithError("sox failed");
+            return;
+        }
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["ours_s"] = oursTotal / n;
+    state.counters["sox_s"] = soxTotal / n;
+    state.counters["ours_per_sox"] = oursTotal / soxTotal;
+}
+
+void BM_DecodeGsmHour(benchmark::State& state) {
+    const auto& r = Recordings();
+    CompareWithSox(state, r.gsmXtr, static_cast<int>(state.range(0)),
+                   "-t gsm -r 8000 -c 1 " + orvix::test::ShellQuote(r.gsmFrames.string()));
+}
+
+void BM_DecodeImaAdpcmHour(benchmark::State& state) {
+    const auto& r = Recordings();
+    CompareWithSox(state, r.imaXtr, static_cast<int>(state.range(0)),
+                   orvix::test::ShellQuote(r.imaWav.string()));
+}
+
+}  // namespace
+
+// Argument: decoding threads (2 as for the waveform, 1 for the one stream the player plays).
+BENCHMARK(BM_DecodeGsmHour)
+    ->Arg(2)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK(BM_DecodeImaAdpcmHour)
+    ->Arg(2)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,230 @@
+#include "core/audio/CWaveOutPlayer.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <new>
+
+#include "core/audio/WaveOutDecoder.h"
+
+namespace orvix {
+
+// The notification thread's message queue: buffers handed back by the device, then a quit.
+struct CWaveOutPlayer::NotifyQueue {
+    std::mutex mutex;
+    std::condition_variable posted;
+    std::deque<AudioBuffer*> done;
+    bool quit = false;
+    std::atomic<bool> ended{false};
+    std::atomic<int32_t> queuedBuffers{0};
+
+    ~NotifyQueue() {
+        for (AudioBuffer* buffer : done) {
+            delete buffer;
+        }
+    }
+
+    void Post(AudioBuffer* buffer) {
+        std::lock_guard lock(mutex);
+        done.push_back(buffer);
+        posted.notify_one();
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            posted.wait(lock, [&] { return quit || !done.empty(); });
+            if (done.empty()) {
+                break;  // quit, once every buffer that came back before it is freed
+            }
+            AudioBuffer* buffer = done.front();
+            done.pop_front();
+            lock.unlock();
+            queuedBuffers.fetch_sub(1);
+            delete buffer;
+            lock.lock();
+        }
+        ended = true;
+    }
+};
+
+CWaveOutPlayer::CWaveOutPlayer() : CWaveOutPlayer(MakeAudioSink) {}
+
+CWaveOutPlayer::CWaveOutPlayer(AudioSinkFactory factory) : factory_(std::move(factory)) {}
+
+CWaveOutPlayer::~CWaveOutPlayer() {
+    if (device_ != nullptr) {
+        device_->Reset();
+    }
+    Close();
+    if (device_ != nullptr) {
+        device_.reset();  // a device that refused to close is dropped with the engine
+    }
+    if (thread_.joinable()) {
+        thread_.detach();  // it holds its own queue
+    }
+}
+
+int32_t CWaveOutPlayer::queuedBuffers() const {
+    return notify_ != nullptr ? notify_->queuedBuffers.load() : 0;
+}
+
+bool CWaveOutPlayer::Open(int32_t outputType) {
+    outputType_ = outputType;
+    if (!StartNotifyThread()) {
+        return false;
+    }
+    if (!OpenDevice()) {
+        StopNotifyThread();
+        return false;
+    }
+    return true;
+}
+
+bool CWaveOutPlayer::Close() {
+    CloseDevice();
+    StopNotifyThread();
+    return true;
+}
+
+bool CWaveOutPlayer::Write(const void* bytes, size_t length) {
+    if (!deviceOpen_) {
+        return false;
+    }
+    if (notify_->queuedBuffers.load() > kMaxQueuedBuffers) {
+        return true;  // the device stopped handing buffers back: drop rather than grow
+    }
+    if (device_ == nullptr || decoder_ == nullptr) {
+        lastResult_ = kWaveInvalidHandle;
+        return false;
+    }
+    auto* buffer = new (std::nothrow) AudioBuffer;
+    if (buffer == nullptr) {
+        lastResult_ = kWaveNoMemory;
+        return false;
+    }
+    try {
+        decoder_->Decode(static_cast<const uint8_t*>(bytes), bytes != nullptr ? length : 0,
+                         buffer->samples);
+    } catch (const std::bad_alloc&) {
+        delete buffer;
+        lastResult_ = kWaveNoMemory;
+        return false;
+    }
+    // Counted before the device sees it: a sink may hand it back at once.
+    notify_->queuedBuffers.fetch_add(1);
+    int32_t result = device_->Write(buffer);
+    if (result != kWaveOk) {
+        notify_->queuedBuffers.fetch_sub(1);
+        delete buffer;
+        lastResult_ = result;
+        return false;
+    }
+    lastResult_ = kWaveOk;
+    return true;
+}
+
+bool CWaveOutPlayer::Reset() {
+    if (device_ == nullptr) {
+        lastResult_ = kWaveInvalidHandle;
+        return false;
+    }
+    lastResult_ = device_->Reset();
+    return lastResult_ == kWaveOk;
+}
+
+bool CWaveOutPlayer::StartNotifyThread() {
+    if (threadRunning_) {
+        return false;
+    }
+    auto queue = std::make_shared<NotifyQueue>();
+    try {
+        thread_ = std::thread([queue] { queue->Run(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    notify_ = std::move(queue);
+    threadRunning_ = true;
+    return true;
+}
+
+bool CWaveOutPlayer::StopNotifyThread() {
+    if (!threadRunning_) {
+        return false;
+    }
+    if (thread_.joinable()) {
+        {
+            std::lock_guard lock(notify_->mutex);
+            notify_->quit = true;
+            notify_->posted.notify_one();
+        }
+        for (int check = 0; check < 50 && !notify_->ended; ++check) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (notify_->ended) {
+            thread_.join();
+        } else {
+            // A thread cannot be ended from outside safely; it keeps its queue alive and ends
+            // by itself once it gets to the quit.
+            thread_.detach();
+        }
+    }
+    threadRunning_ = false;
+    return true;
+}
+
+bool CWaveOutPlayer::OpenDevice() {
+    if (deviceOpen_) {
+        return false;
+    }
+    if (outputType_ < WAVEOUT_IMA_ADPCM || outputType_ > WAVEOUT_GSM610) {
+        deviceOpen_ = true;
+        notify_->queuedBuffers = 0;
+        return true;
+    }
+    auto decoder = std::make_unique<WaveOutDecoder>(outputType_);
+    if (!decoder->IsValid()) {
+        lastResult_ = kWaveBadFormat;
+        return false;
+    }
+    std::unique_ptr<AudioSink> device = factory_ ? factory_() : nullptr;
+    if (device == nullptr) {
+        lastResult_ = kWaveNoDevice;
+        return false;
+    }
+    // The callback keeps the queue alive for as long as the device may hand buffers back.
+    std::shared_ptr<NotifyQueue> queue = notify_;
+    int32_t result = device->Open([queue](AudioBuffer* buffer) { queue->Post(buffer); });
+    if (result != kWaveOk) {
+        lastResult_ = result;
+        return false;
+    }
+    device_ = std::move(device);
+    decoder_ = std::move(decoder);
+    deviceOpen_ = true;
+    notify_->queuedBuffers = 0;
+    return true;
+}
+
+bool CWaveOutPlayer::CloseDevice() {
+    if (!deviceOpen_) {
+        return false;
+    }
+    if (device_ == nullptr) {
+        // Opened for a type no device plays: nothing to close, and the engine can open again.
+        deviceOpen_ = false;
+        return true;
+    }
+    int32_t result = device_->Close();
+    if (result != kWaveOk) {
+        lastResult_ = result;
+        return false;
+    }
+    device_.reset();
+    decoder_.reset();
+    deviceOpen_ = false;
+    return true;
+}
+
+}  // namespace orvix

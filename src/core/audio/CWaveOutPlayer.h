@@ -1,0 +1,71 @@
+#pragma once
+// The wave output engine: plays buffers through an audio sink. Open(outputType) picks the format
+// of the bytes written (0 IMA ADPCM, 1 mu-law, 2 A-law, 3 16-bit PCM, 4 GSM 6.10 WAVE blocks; all
+// mono at 8000 Hz); Write decodes a copy to PCM, queues it and returns at once. A notification
+// thread frees each buffer once the sink has played it. At most about 600 buffers are queued;
+// further writes are dropped. Open, Close, Write and Reset are called from one thread (the UI
+// thread); the counters may be read from any thread.
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+#include "core/audio/AudioSink.h"
+#include "core/audio/AudioSinkFactory.h"
+#include "core/audio/RecordingFormat.h"
+
+namespace orvix {
+
+class WaveOutDecoder;
+
+class CWaveOutPlayer {
+public:
+    static constexpr int32_t kMaxQueuedBuffers = 600;
+
+    CWaveOutPlayer();  // sinks from MakeAudioSink()
+    explicit CWaveOutPlayer(AudioSinkFactory factory);
+    // Closes what is still open and waits for the notification thread.
+    virtual ~CWaveOutPlayer();
+    CWaveOutPlayer(const CWaveOutPlayer&) = delete;
+    CWaveOutPlayer& operator=(const CWaveOutPlayer&) = delete;
+
+    // Starts the notification thread and opens the output for `outputType`. False when already
+    // open (the stored type changes all the same) or when no output takes the format. A type
+    // outside 0..4 opens nothing and returns true.
+    bool Open(int32_t outputType);
+    // Always true.
+    bool Close();
+    // False without an open output or when the buffer cannot be queued; true when queued or
+    // dropped because more than 600 buffers are waiting.
+    bool Write(const void* bytes, size_t length);
+    // Stops playing at once; every queued buffer comes back. False without a device.
+    bool Reset();
+    bool HasDevice() const { return device_ != nullptr; }
+
+    int32_t lastResult() const { return lastResult_; }
+    int32_t outputType() const { return outputType_; }
+    int32_t queuedBuffers() const;
+    bool threadRunning() const { return threadRunning_; }
+    bool deviceOpen() const { return deviceOpen_; }
+
+private:
+    struct NotifyQueue;
+
+    bool StartNotifyThread();
+    bool StopNotifyThread();
+    bool OpenDevice();
+    bool CloseDevice();
+
+    AudioSinkFactory factory_;
+    int32_t lastResult_ = 0;
+    std::unique_ptr<AudioSink> device_;
+    std::unique_ptr<WaveOutDecoder> decoder_;  // for the type the device was opened with
+    std::thread thread_;
+    std::shared_ptr<NotifyQueue> notify_;  // shared with the thread, which may outlive a stop
+    bool threadRunning_ = false;
+    bool deviceOpen_ = false;
+    int32_t outputType_ = 0;
+};
+
+}  // namespace orvix

@@ -1,0 +1,142 @@
+#include "core/audio/WavConversion.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "core/audio/GsmWaveEncoder.h"
+#include "core/audio/GsmWaveTranscoder.h"
+#include "core/audio/RecordingFormat.h"
+#include "core/audio/ReplacementFile.h"
+#include "core/audio/WaveFileHeaders.h"
+#include "core/platform/File.h"
+
+namespace orvix {
+
+namespace {
+
+constexpr size_t kCopyChunk = 1 << 16;
+
+bool SameFile(const File& source, const std::string& destination) {
+    struct stat a {};
+    struct stat b {};
+    return ::fstat(source.Descriptor(), &a) == 0 && ::stat(destination.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destination,
+                        RecordingDecoder& decoder) {
+    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(n)]);
+    std::unique_ptr<int16_t[]> samples(new (std::nothrow) int16_t[GsmChunkSamples(n) + 8000]);
+    if (data == nullptr || samples == nullptr) {
+        return ExportStatus::kOutOfMemory;
+    }
+    // Less than a second cannot be converted.
+    if (GsmChunkSamples(n) < 8000) {
+        return ExportStatus::kNotWritable;
+    }
+    if (source.ReadAt(kXtrHeaderSize, data.get(), static_cast<size_t>(n)) != n) {
+        return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
+    }
+    decoder.Restart();
+    std::vector<uint8_t> blocks;
+    if (!TranscodeGsmToWaveBlocks(data.get(), n, decoder, samples.get(), blocks)) {
+        return ExportStatus::kOutOfMemory;
+    }
+    return WriteGsmWaveFile(blocks, destination) ? ExportStatus::kConverted
+                                                 : ExportStatus::kNotWritable;
+}
+
+// `padOdd`: a RIFF chunk of odd size is followed by a pad byte.
+ExportStatus CopyWithHeader(const File& source, int64_t n, const uint8_t* header, size_t headerSize,
+                            bool padOdd, const std::string& destination) {
+    ReplacementFile out;
+    if (!out.Create(destination) || !out.Append(header, headerSize)) {
+        return ExportStatus::kNotWritable;
+    }
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(kCopyChunk);
+    } catch (const std::bad_alloc&) {
+        return ExportStatus::kOutOfMemory;
+    }
+    for (int64_t done = 0; done < n;) {
+        size_t want = static_cast<size_t>(std::min<int64_t>(kCopyChunk, n - done));
+        int64_t got = source.ReadAt(kXtrHeaderSize + done, buffer.data(), want);
+        if (got <= 0) {
+            return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
+        }
+        if (!out.Append(buffer.data(), static_cast<size_t>(got))) {
+            return ExportStatus::kNotWritable;
+        }
+        done += got;
+    }
+    const uint8_t pad = 0;
+    if (padOdd && (n & 1) != 0 && !out.Append(&pad, 1)) {
+        return ExportStatus::kNotWritable;
+    }
+    return out.Commit() ? ExportStatus::kConverted : ExportStatus::kNotWritable;
+}
+
+}  // namespace
+
+ExportStatus ConvertRecordingToWav(const std::string& source, const std::string& destination,
+                                   RecordingDecoder& decoder) {
+    // Read-only: a recording on a write-protected card converts too.
+    if (!IsRegularFile(source)) {
+        return ExportStatus::kSourceNotOpenable;
+    }
+    File file = File::OpenRead(source);
+    if (!file.IsOpen()) {
+        return ExportStatus::kSourceNotOpenable;
+    }
+    int64_t size = file.Size();
+    if (size < 0) {
+        return ExportStatus::kSourceNotOpenable;
+    }
+    int64_t n = size - kXtrHeaderSize;
+    if (n < kGsmFrameBytes) {
+        return ExportStatus::kTooSmall;
+    }
+    unsigned char first[12];
+    if (file.ReadAt(0, first, sizeof first) != static_cast<int64_t>(sizeof first)) {
+        return ExportStatus::kSourceNotOpenable;
+    }
+    int32_t tag = ParseXtrHeader(first).formatTag;
+    if (tag != kFormatGsm610 && tag != kFormatImaAdpcm && tag != kFormatMuLaw) {
+        return ExportStatus::kOtherFormat;
+    }
+    if (SameFile(file, destination)) {
+        return ExportStatus::kNotWritable;  // never write over the recording itself
+    }
+    if (n > std::numeric_limits<uint32_t>::max() - kImaWaveHeaderSize) {
+        return ExportStatus::kNotWritable;  // more than a RIFF file can describe
+    }
+    if (tag == kFormatGsm610) {
+        return ConvertGsm(file, n, destination, decoder);
+    }
+    auto audioBytes = static_cast<uint32_t>(n);
+    if (tag == kFormatImaAdpcm) {
+        auto header = ImaWaveHeader(audioBytes);
+        return CopyWithHeader(file, n, header.data(), header.size(), false, destination);
+    }
+    auto header = MuLawWaveHeader(audioBytes);
+    return CopyWithHeader(file, n, header.data(), header.size(), true, destination);
+}
+
+std::string MakeExportName(std::string_view source, std::string_view folder) {
+    size_t separator = source.find_last_of("\\/");
+    std::string name(separator == std::string_view::npos ? source : source.substr(separator + 1));
+    for (size_t at = name.find(".xtr"); at != std::string::npos; at = name.find(".xtr", at + 4)) {
+        name.replace(at, 4, ".wav");
+    }
+    std::string out(folder);
+    out += name;
+    return out;
+}
+
+}  // namespace orvix

@@ -1,0 +1,31 @@
+#include "core/backup/BackupRecordResult.h"
+
+namespace orvix {
+
+const char* BackupOutcomeText(BackupOutcome outcome) {
+    switch (outcome) {
+        case BackupOutcome::kAppended:
+            return "appended";
+        case BackupOutcome::kAlreadyInStore:
+            return "already in the backup store";
+        case BackupOutcome::kNoRecordingName:
+            return "the record has no recording name";
+        case BackupOutcome::kUnsafeName:
+            return "the card path does not name a recording of its month";
+        case BackupOutcome::kPathTooLong:
+            return "the path of the copy is too long";
+        case BackupOutcome::kCardPathUnreachable:
+            return "the card path cannot be reached";
+        case BackupOutcome::kSourceUnreadable:
+            return "the recording cannot be read";
+        case BackupOutcome::kCopyFailed:
+            return "the copy could not be written (store not writable or disk full)";
+        case BackupOutcome::kDifferentCopyExists:
+            return "a different file of that name is in the backup store";
+        case BackupOutcome::kLogNotWritable:
+            return "the month's call log could not be written";
+    }
+    return "unknown";
+}
+
+}  // namespace orvix

@@ -1,0 +1,203 @@
+#include "core/store/CardCallLog.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "core/platform/TextCodec.h"
+
+namespace orvix {
+
+namespace {
+
+constexpr size_t kMaxNumberFromCard = 32;
+constexpr size_t kMaxNameFromCard = 36;
+
+uint8_t At(std::span<const uint8_t> raw, size_t offset) {
+    return raw[offset];
+}
+
+int32_t Seconds(std::span<const uint8_t> raw, size_t offset) {
+    return At(raw, offset) * 3600 + At(raw, offset + 1) * 60 + At(raw, offset + 2);
+}
+
+void SetDate(CallRecord& r, std::span<const uint8_t> raw, size_t offset) {
+    r.startTime.year = static_cast<uint16_t>(At(raw, offset) + 2000);
+    r.startTime.month = At(raw, offset + 1);
+    r.startTime.day = At(raw, offset + 2);
+    r.startTime.hour = At(raw, offset + 3);
+    r.startTime.minute = At(raw, offset + 4);
+}
+
+// The card path bytes up to their terminator or the end of the field, as UTF-16. Plain ASCII is
+// widened directly; anything else goes through the system's ANSI code page.
+std::u16string PathText(std::span<const uint8_t> field) {
+    size_t n = 0;
+    bool ascii = true;
+    while (n < field.size() && field[n] != 0) {
+        ascii = ascii && field[n] < 0x80;
+        ++n;
+    }
+    if (ascii) {
+        return std::u16string(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(n));
+    }
+    return Utf8ToUtf16(
+        DecodeAnsi(std::string_view(reinterpret_cast<const char*>(field.data()), n)));
+}
+
+// "%c:\%S": the drive, ":\" and the stored path, into both path fields. A path too long for
+// `cardPath` is cut there; `filePath` keeps it whole.
+void SetPaths(CallRecord& r, char drive, std::span<const uint8_t> field) {
+    std::u16string path;
+    path.reserve(3 + field.size());
+    path += static_cast<char16_t>(static_cast<unsigned char>(drive));
+    path += u":\\";
+    path += PathText(field);
+    SetFieldText(r.cardPath, path);
+    SetFieldText(r.filePath, path);
+}
+
+// The decimal value the characters spell, taken as digits whatever they are.
+int Spell(std::span<const uint8_t> chars) {
+    int value = 0;
+    for (uint8_t c : chars) {
+        value = value * 10 + (static_cast<int>(c) - '0');
+    }
+    return value;
+}
+
+void Replace(uint16_t& field, int value) {
+    if (value != 0 && value != field) {
+        field = static_cast<uint16_t>(value);
+    }
+}
+
+// The start digits in the stored path (YYYYMMDDhhmmss at `start`) win over the record's bytes.
+void TakeTimeFromPath(CallRecord& r, std::span<const uint8_t> field, size_t start) {
+    auto part = [&](size_t offset, size_t size) {
+        return Spell(field.subspan(start + offset, size));
+    };
+    Replace(r.startTime.year, part(0, 4));
+    Replace(r.startTime.month, part(4, 2));
+    Replace(r.startTime.day, part(6, 2));
+    Replace(r.startTime.hour, part(8, 2));
+    Replace(r.startTime.minute, part(10, 2));
+    Replace(r.startTime.second, part(12, 2));
+}
+
+bool Accept(std::span<const uint8_t> raw, const CallRecord* record, size_t size) {
+    return record != nullptr && raw.data() != nullptr && raw.size() >= size && raw[0] == 1;
+}
+
+void TakeCommonBytes(CallRecord& r, std::span<const uint8_t> raw) {
+    r.valid = 1;
+    r.callType = At(raw, 1);
+    r.cardByte2 = At(raw, 2);
+    r.marked = At(raw, 3);
+}
+
+}  // namespace
+
+int CardRecordSize(int devType) {
+    return devType == 1 ? kType1RecordSize : kType0RecordSize;
+}
+
+char16_t DecodeDigit(uint8_t code) {
+    static constexpr char16_t kDigits[] = u"0123456789*#ABCD";
+    return code < 16 ? kDigits[code] : u'*';
+}
+
+int EncodeDigits(std::span<uint8_t> bytes, std::u16string_view text) {
+    size_t n = std::min(bytes.size(), text.size());
+    for (size_t i = 0; i < n; ++i) {
+        char16_t c = text[i];
+        uint8_t code = 10;
+        if (c >= u'0' && c <= u'9') {
+            code = static_cast<uint8_t>(c - u'0');
+        } else if (c == u'#') {
+            code = 11;
+        } else if (c >= u'A' && c <= u'D') {
+            code = static_cast<uint8_t>(12 + (c - u'A'));
+        } else if (c >= u'a' && c <= u'd') {
+            code = static_cast<uint8_t>(12 + (c - u'a'));
+        }
+        bytes[i] = code;
+    }
+    return static_cast<int>(n);
+}
+
+int ParseType0Record(std::span<const uint8_t> raw, CallRecord* record, char drive,
+                     const ContactList* contacts) {
+    if (!Accept(raw, record, kType0RecordSize)) {
+        return 0;
+    }
+    CallRecord& r = *record;
+    std::memcpy(r.rawRecord, raw.data(), kType0RecordSize);
+    TakeCommonBytes(r, raw);
+    SetDate(r, raw, 5);
+
+    size_t numberLength = std::min<size_t>(At(raw, 10), kMaxNumberFromCard);
+    bool label = HasLabelNumber(r.callType);
+    for (size_t i = 0; i < numberLength; ++i) {
+        uint8_t b = At(raw, 11 + i);
+        r.number[i] = label ? static_cast<char16_t>(b) : DecodeDigit(b);
+    }
+    size_t nameLength = std::min<size_t>(At(raw, 41), kMaxNameFromCard);
+    for (size_t i = 0; i < nameLength; ++i) {
+        r.name[i] = At(raw, 42 + i);
+    }
+    r.callSeconds = Seconds(raw, 77);
+    r.recordSeconds = Seconds(raw, 80);
+
+    auto pathField = raw.subspan(kType0PathOffset, kType0PathSize);
+    SetPaths(r, drive, pathField);
+    // "G:\" + "YYYYMM\" + the 14 start digits is 24 characters.
+    if (FieldText(r.cardPath).size() > 24) {
+        TakeTimeFromPath(r, pathField, 7);
+    }
+    if (contacts != nullptr) {
+        MatchContactName(r, *contacts);
+    }
+    return 1;
+}
+
+int ParseType1Record(std::span<const uint8_t> raw, CallRecord* record, char drive,
+                     const ContactList* contacts) {
+    if (!Accept(raw, record, kType1RecordSize)) {
+        return 0;
+    }
+    CallRecord& r = *record;
+    std::memcpy(r.rawRecord, raw.data(), 5);
+    if (At(raw, kType1RemarkOffset) != 0) {
+        std::memcpy(r.rawRecord + 5, "RM:", 3);
+        std::memcpy(r.rawRecord + 8, raw.data() + kType1RemarkOffset, kType1RemarkSize);
+    }
+    TakeCommonBytes(r, raw);
+    SetDate(r, raw, 10);
+
+    size_t numberLength = std::min<size_t>(At(raw, 15), kMaxNumberFromCard);
+    for (size_t i = 0; i < numberLength; ++i) {
+        r.number[i] = At(raw, 16 + i);
+    }
+    r.callSeconds = Seconds(raw, 82);
+    r.recordSeconds = Seconds(raw, 85);
+
+    auto pathField = raw.subspan(kType1PathOffset, kType1PathSize);
+    SetPaths(r, drive, pathField);
+    // "G:\RECORD\" + "YYYYMM\" + the 14 start digits is 28 characters.
+    if (FieldText(r.cardPath).size() > 28) {
+        TakeTimeFromPath(r, pathField, 14);
+    }
+    if (contacts != nullptr) {
+        MatchContactName(r, *contacts);
+    }
+    return 1;
+}
+
+int ParseCardRecord(int devType, std::span<const uint8_t> raw, CallRecord* record, char drive,
+                    const ContactList* contacts) {
+    return devType == 1 ? ParseType1Record(raw, record, drive, contacts)
+                        : ParseType0Record(raw, record, drive, contacts);
+}
+
+}  // namespace orvix

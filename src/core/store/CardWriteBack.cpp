@@ -1,0 +1,99 @@
+#include "core/store/CardWriteBack.h"
+
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "core/platform/File.h"
+#include "core/platform/VolumeTable.h"
+#include "core/store/BackupLocation.h"
+#include "core/store/CardCallLog.h"
+
+namespace orvix {
+
+namespace {
+
+// The record at `index` must lie wholly inside the file: a write at or past the end would grow
+// the file or build on a torn record.
+bool HoldsRecord(const File& file, int index, int recordSize) {
+    int64_t size = file.Size();
+    return index >= 0 && size >= 0 &&
+           static_cast<int64_t>(index) < size / static_cast<int64_t>(recordSize);
+}
+
+std::optional<std::string> CardLogOf(char drive, const VolumeTable& volumes) {
+    std::string stored{drive, ':', '\\'};
+    stored += "CallLog.dat";
+    return NativePath(stored, volumes);
+}
+
+int UpdateBackupRecord(const std::filesystem::path& backupLog, int index, size_t byteOffset,
+                       size_t fieldOffset, int32_t value) {
+    File file = File::OpenReadWrite(backupLog);
+    if (!file.IsOpen() || !HoldsRecord(file, index, kCallRecordSize)) {
+        return 0;
+    }
+    int64_t at = static_cast<int64_t>(index) * static_cast<int64_t>(kCallRecordSize);
+    uint8_t bytes[kCallRecordSize];
+    if (file.ReadAt(at, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes)) {
+        return 0;
+    }
+    bytes[byteOffset] = static_cast<uint8_t>(value);
+    std::memcpy(bytes + fieldOffset, &value, sizeof value);
+    return file.WriteAt(at, bytes, sizeof bytes) ? 1 : 0;
+}
+
+std::optional<std::string> BackupLogOf(const CallRecord& record, std::string_view backupPath,
+                                       int devType, const VolumeTable& volumes) {
+    return NativePath(
+        BackupLogPath(backupPath, devType, record.startTime.year, record.startTime.month), volumes);
+}
+
+}  // namespace
+
+int WriteCardRecordByte(const std::filesystem::path& callLog, int index, int recordSize,
+                        int offsetInRecord, uint8_t value) {
+    File file = File::OpenReadWrite(callLog);
+    if (!file.IsOpen() || !HoldsRecord(file, index, recordSize)) {
+        return 0;
+    }
+    int64_t at = static_cast<int64_t>(index) * recordSize + offsetInRecord;
+    return file.WriteAt(at, &value, 1) ? 1 : 0;
+}
+
+int DeleteCardRecord(char drive, int index, int devType, const VolumeTable& volumes) {
+    auto path = CardLogOf(drive, volumes);
+    return path ? WriteCardRecordByte(*path, index, CardRecordSize(devType), kCardValidOffset, 0)
+                : 0;
+}
+
+int MarkCardRecord(char drive, int index, int value, int devType, const VolumeTable& volumes) {
+    auto path = CardLogOf(drive, volumes);
+    return path ? WriteCardRecordByte(*path, index, CardRecordSize(devType), kCardMarkOffset,
+                                      static_cast<uint8_t>(value))
+                : 0;
+}
+
+int DeleteBackupRecordAt(const std::filesystem::path& backupLog, int index) {
+    return UpdateBackupRecord(backupLog, index, offsetof(CallRecord, rawRecord),
+                              offsetof(CallRecord, valid), 0);
+}
+
+int MarkBackupRecordAt(const std::filesystem::path& backupLog, int index, int value) {
+    return UpdateBackupRecord(backupLog, index, offsetof(CallRecord, rawRecord) + kCardMarkOffset,
+                              offsetof(CallRecord, marked), value);
+}
+
+int DeleteBackupRecord(const CallRecord& record, std::string_view backupPath, int devType,
+                       const VolumeTable& volumes) {
+    auto path = BackupLogOf(record, backupPath, devType, volumes);
+    return path ? DeleteBackupRecordAt(*path, record.index) : 0;
+}
+
+int MarkBackupRecord(const CallRecord& record, int value, std::string_view backupPath, int devType,
+                     const VolumeTable& volumes) {
+    auto path = BackupLogOf(record, backupPath, devType, volumes);
+    return path ? MarkBackupRecordAt(*path, record.index, value) : 0;
+}
+
+}  // namespace orvix

@@ -1,0 +1,492 @@
+#include "core/store/RecordLoader.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <system_error>
+#include <utility>
+
+#include "core/platform/File.h"
+#include "core/platform/TextCodec.h"
+#include "core/settings/Settings.h"
+#include "core/store/BackupLocation.h"
+#include "core/store/CardCallLog.h"
+#include "core/store/RecordCategory.h"
+#include "core/store/RecordingFileName.h"
+#include "core/store/ShownList.h"
+
+namespace orvix {
+
+namespace {
+
+// About 1 MiB per read.
+constexpr size_t kReadBytes = 1 << 20;
+// Progress moves at most this many times per file.
+constexpr int64_t kProgressSteps = 200;
+constexpr size_t kRowBatch = 512;
+
+class NoMainWindow final : public LoaderEvents {
+public:
+    bool HasMainWindow() const override { return false; }
+};
+
+NoMainWindow& NoEvents() {
+    static NoMainWindow events;
+    return events;
+}
+
+int ClampToInt(int64_t n) {
+    return n > INT32_MAX ? INT32_MAX : static_cast<int>(n);
+}
+
+std::string CountText(int64_t done, int64_t total) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld/%lld", static_cast<long long>(done),
+                  static_cast<long long>(total));
+    return text;
+}
+
+// "%s %d/%d" with the card path of a record kept, else "%d/%d".
+std::string ProgressText(const CallRecord* kept, int64_t done, int64_t total) {
+    if (kept == nullptr) {
+        return CountText(done, total);
+    }
+    std::string text = FieldUtf8(kept->cardPath);
+    text += ' ';
+    text += CountText(done, total);
+    return text;
+}
+
+// Reads a file of fixed-size records in large chunks. Records are handed out one by one; a
+// short read ends the file at the last whole record read.
+class RecordReader {
+public:
+    RecordReader(const File& file, size_t recordSize, int64_t count)
+        : file_(file),
+          recordSize_(recordSize),
+          count_(count),
+          buffer_(std::max<size_t>(1, kReadBytes / recordSize) * recordSize) {}
+
+    // The next record, or null at the end.
+    const uint8_t* Next() {
+        if (next_ >= count_) {
+            return nullptr;
+        }
+        if (pos_ >= filled_) {
+            int64_t want = std::min<int64_t>(static_cast<int64_t>(buffer_.size()),
+                                             (count_ - next_) * static_cast<int64_t>(recordSize_));
+            int64_t got = file_.ReadAt(next_ * static_cast<int64_t>(recordSize_), buffer_.data(),
+                                       static_cast<size_t>(want));
+            if (got < static_cast<int64_t>(recordSize_)) {
+                count_ = next_;
+                return nullptr;
+            }
+            filled_ = static_cast<size_t>(got) / recordSize_ * recordSize_;
+            pos_ = 0;
+        }
+        const uint8_t* record = buffer_.data() + pos_;
+        pos_ += recordSize_;
+        ++next_;
+        return record;
+    }
+
+    void Rewind() {
+        next_ = 0;
+        pos_ = filled_ = 0;
+    }
+
+private:
+    const File& file_;
+    size_t recordSize_;
+    int64_t count_;
+    std::vector<uint8_t> buffer_;
+    int64_t next_ = 0;
+    size_t pos_ = 0;
+    size_t filled_ = 0;
+};
+
+// Reports progress at most kProgressSteps times a file, and always for the last record.
+class ProgressThrottle {
+public:
+    explicit ProgressThrottle(int64_t total)
+        : total_(total), step_(std::max<int64_t>(1, total / kProgressSteps)) {}
+    bool Due(int64_t done) const { return done == total_ || done % step_ == 0; }
+
+private:
+    int64_t total_;
+    int64_t step_;
+};
+
+}  // namespace
+
+RecordLoader::RecordLoader(RecordStore& store, LoaderEvents* events, VolumeTable& volumes)
+    : RecordLoader(store, events, volumes, Options{}) {}
+
+RecordLoader::RecordLoader(RecordStore& store, LoaderEvents* events, VolumeTable& volumes,
+                           Options options)
+    : store_(store),
+      events_(events != nullptr ? *events : NoEvents()),
+      volumes_(volumes),
+      options_(std::move(options)),
+      rebuilder_(store, events_, volumes) {}
+
+RecordLoader::~RecordLoader() {
+    {
+        std::lock_guard lock(threadsMutex_);
+        closing_ = true;
+    }
+    store_.stopRequested = true;
+    WaitForWorkers();
+}
+
+void RecordLoader::WaitForWorkers() {
+    // The loader may start the distribution thread while we wait for it, so take turns.
+    for (;;) {
+        std::jthread loader;
+        std::jthread distribution;
+        {
+            std::lock_guard lock(threadsMutex_);
+            loader = std::move(loaderThread_);
+            distribution = std::move(distributionThread_);
+        }
+        if (!loader.joinable() && !distribution.joinable()) {
+            break;
+        }
+        if (loader.joinable()) {
+            loader.join();
+        }
+        if (distribution.joinable()) {
+            distribution.join();
+        }
+    }
+    rebuilder_.Wait();
+}
+
+void RecordLoader::DetectCard() {
+    // The card watch never runs during a load; should it, the loader's list is left alone.
+    if (store_.rebuildRunning || store_.loaderBusy) {
+        return;
+    }
+    if (store_.devType == 1) {
+        events_.PhoneBookPageDisabled();
+    }
+    store_.cardRecords.Clear();
+    volumes_.Rescan();
+    auto card = FindCard(volumes_, options_.space);
+    if (!card) {
+        return;
+    }
+    store_.cardLogPath = card->callLogPath;
+    store_.cardDrive = card->drive;
+    store_.readingCard = true;
+    store_.devType = DeviceTypeOfCard(card->root);
+    if (events_.HasMainWindow()) {
+        events_.CardDetected(card->drive, store_.devType);
+    }
+    WriteSettingInt("DevType", store_.devType);
+    StartLoader();
+}
+
+int RecordLoader::LoadBackups() {
+    std::vector<int32_t> months;
+    bool found = false;
+    auto folder = NativePath(BackupLogFolder(store_.BackupPath(), store_.devType), volumes_);
+    std::error_code ec;
+    if (folder) {
+        std::filesystem::directory_iterator it(*folder, ec);
+        for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            std::string name = it->path().filename().string();
+            std::string_view suffix = kBackupLogSuffix;
+            if (name.size() >= suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                found = true;
+                months.push_back(ReadDecimal(Utf8ToUtf16(name).substr(0, 6)));
+            }
+        }
+    }
+    // A running load owns the lists; the backups are not touched until it has ended.
+    if (store_.loaderBusy) {
+        return found ? 1 : 0;
+    }
+    store_.backupRecords.Clear();
+    store_.backupMonths.clear();
+    if (store_.devType == 1) {
+        events_.PhoneBookPageDisabled();
+    }
+    if (!found) {
+        return 0;
+    }
+    std::sort(months.begin(), months.end());
+    // Two files naming the same month would load its records twice.
+    months.erase(std::unique(months.begin(), months.end()), months.end());
+    store_.backupMonths = std::move(months);
+    store_.readingCard = false;
+    StartLoader();
+    return 1;
+}
+
+int RecordLoader::StartLoader() {
+    if (store_.loaderBusy.exchange(true)) {
+        return 0;
+    }
+    if (options_.inlineLoader) {
+        RunLoader();
+        return 1;
+    }
+    std::lock_guard lock(threadsMutex_);
+    if (closing_) {
+        store_.loaderBusy = false;
+        return 0;
+    }
+    if (loaderThread_.joinable()) {
+        loaderThread_.join();  // a finished load's thread
+    }
+    try {
+        loaderThread_ = std::jthread([this] { RunLoader(); });
+    } catch (const std::system_error&) {
+        store_.loaderBusy = false;
+        return 0;
+    }
+    return 1;
+}
+
+bool RecordLoader::LoadCardFile(const std::string& path, size_t recordSize, char drive,
+                                int devType) {
+    File file = File::OpenRead(path);
+    int64_t size = file.IsOpen() ? file.Size() : -1;
+    if (size < 0) {
+        return true;
+    }
+    int64_t n = size / static_cast<int64_t>(recordSize);
+    if (n == 0) {
+        if (options_.rebuildShortLogs) {
+            QueueCallLogRebuild(drive);
+        }
+        return true;
+    }
+    RecordReader reader(file, recordSize, n);
+    // A log holding records but none valid is loaded as empty, without a rebuild.
+    bool anyValid = false;
+    while (const uint8_t* raw = reader.Next()) {
+        if (store_.stopRequested) {
+            return false;
+        }
+        if (raw[0] == 1) {
+            anyValid = true;
+            break;
+        }
+    }
+    if (!anyValid) {
+        return true;
+    }
+    reader.Rewind();
+
+    events_.ProgressShown(LoadSource::kCard, ClampToInt(n));
+    ProgressThrottle progress(n);
+    std::unique_ptr<CallRecord> record;
+    for (int64_t i = 0; i < n; ++i) {
+        if (store_.stopRequested) {
+            return false;
+        }
+        const uint8_t* raw = reader.Next();
+        if (raw == nullptr) {
+            break;
+        }
+        if (!record) {
+            try {
+                record = NewCallRecord();
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+        const CallRecord* kept = nullptr;
+        if (raw[0] == 1) {
+            record->index = static_cast<int32_t>(i);
+            auto span = std::span<const uint8_t>(raw, recordSize);
+            if (ParseCardRecord(devType, span, record.get(), drive, &store_.outlookContacts)) {
+                kept = &store_.cardRecords.Append(std::exchange(record, nullptr));
+            } else {
+                std::memset(record.get(), 0, sizeof(CallRecord));
+            }
+        }
+        if (progress.Due(i + 1)) {
+            events_.ProgressChanged(ClampToInt(i + 1), ProgressText(kept, i + 1, n));
+        }
+    }
+    return true;
+}
+
+void RecordLoader::LoadBackupFile(const std::string& path) {
+    File file = File::OpenRead(path);
+    int64_t size = file.IsOpen() ? file.Size() : -1;
+    if (size < 0) {
+        return;
+    }
+    int64_t n = size / static_cast<int64_t>(kCallRecordSize);
+    if (n == 0) {
+        return;
+    }
+    RecordReader reader(file, kCallRecordSize, n);
+    events_.ProgressShown(LoadSource::kBackups, ClampToInt(n));
+    ProgressThrottle progress(n);
+    std::unique_ptr<CallRecord> record;
+    for (int64_t i = 0; i < n; ++i) {
+        if (store_.stopRequested) {
+            return;
+        }
+        const uint8_t* raw = reader.Next();
+        if (raw == nullptr) {
+            break;
+        }
+        if (!record) {
+            try {
+                record = NewCallRecord();
+            } catch (const std::bad_alloc&) {
+                break;
+            }
+        }
+        const CallRecord* kept = nullptr;
+        std::memcpy(record.get(), raw, kCallRecordSize);
+        if (record->rawRecord[0] == 1) {
+            ApplyBackupTextLimits(*record);
+            record->index = static_cast<int32_t>(i);
+            kept = &store_.backupRecords.Append(std::exchange(record, nullptr));
+        }
+        if (progress.Due(i + 1)) {
+            events_.ProgressChanged(ClampToInt(i + 1), ProgressText(kept, i + 1, n));
+        }
+    }
+}
+
+void RecordLoader::RunLoader() {
+    store_.loaderBusy = true;
+    const bool card = store_.readingCard;
+    const int devType = store_.devType;
+    if (card) {
+        if (store_.stopRequested) {
+            return;
+        }
+        if (!LoadCardFile(store_.cardLogPath, static_cast<size_t>(CardRecordSize(devType)),
+                          store_.cardDrive, devType)) {
+            return;
+        }
+    } else {
+        const std::string backupPath = store_.BackupPath();
+        for (int month : store_.backupMonths) {
+            if (store_.stopRequested) {
+                return;
+            }
+            if (auto path =
+                    NativePath(BackupLogPathForMonth(backupPath, devType, month), volumes_)) {
+                LoadBackupFile(*path);
+            }
+        }
+    }
+    if (store_.stopRequested) {
+        return;
+    }
+    events_.ProgressHidden();
+
+    LoadOutcome outcome{card, store_.cardRecords.Empty(), store_.showingBackup};
+    bool runStarted = false;
+    if (WantsAutomaticBackup(outcome, GetSettingInt("AutoBackup"), events_.HasMainWindow())) {
+        store_.showingBackup = false;
+        runStarted = events_.RunAutomaticBackup();
+        std::this_thread::sleep_for(options_.afterBackupWait);
+    }
+    ShownList shown = ChooseShownList(outcome, runStarted);
+    store_.showingBackup = shown.showingBackup;
+
+    events_.DiskStatusChanged();
+    if (shown.distribute) {
+        events_.ShowPane(kCategoryAll);
+        DistributeRecords();
+    } else {
+        FinishLoad();
+    }
+}
+
+void RecordLoader::FinishLoad() {
+    store_.loaderBusy = false;
+    events_.LoadFinished();
+}
+
+void RecordLoader::DistributeRecords() {
+    if (!events_.HasMainWindow()) {
+        FinishLoad();
+        return;
+    }
+    events_.PanesCleared();
+    if (store_.CurrentRecordList().Count() > kDistributionThreadThreshold) {
+        std::lock_guard lock(threadsMutex_);
+        if (closing_) {
+            return;
+        }
+        store_.stopRequested = false;
+        if (distributionThread_.joinable()) {
+            distributionThread_.join();  // a finished distribution's thread
+        }
+        try {
+            distributionThread_ = std::jthread([this] { Distribute(true); });
+            return;
+        } catch (const std::system_error&) {
+            // No thread: distribute here.
+        }
+    }
+    Distribute(false);
+}
+
+void RecordLoader::Distribute(bool onOwnThread) {
+    RecordList& list = store_.CurrentRecordList();
+    const int64_t count = static_cast<int64_t>(list.Count());
+    events_.ProgressShown(store_.showingBackup ? LoadSource::kBackups : LoadSource::kCard,
+                          ClampToInt(count));
+    std::vector<PaneRow> rows;
+    rows.reserve(std::min<size_t>(kRowBatch, list.Count()));
+    int64_t done = 0;
+    int64_t failed = 0;
+    for (auto& record : list) {
+        if (onOwnThread && store_.stopRequested) {
+            return;
+        }
+        if (record->rawRecord[0] == 1) {
+            CategorySet categories = CategoriesOf(*record);
+            if (!categories.Empty()) {
+                rows.push_back({record.get(), categories});
+            }
+        } else {
+            ++failed;
+        }
+        ++done;
+        if (rows.size() == kRowBatch || done == count) {
+            if (!rows.empty()) {
+                events_.RowsAdded(std::move(rows));
+                rows = {};
+                rows.reserve(kRowBatch);
+            }
+            events_.ProgressChanged(ClampToInt(done), CountText(done, count - failed));
+            if (onOwnThread) {
+                std::this_thread::yield();
+            }
+        }
+    }
+    events_.ProgressHidden();
+    events_.ShowPane(kCategoryAll);
+    FinishLoad();
+}
+
+bool RecordLoader::CardStillPresent() {
+    volumes_.Rescan();
+    return orvix::CardStillPresent(store_.cardDrive, volumes_, options_.space);
+}
+
+bool RecordLoader::PhoneBookPresent(char drive) const {
+    return orvix::PhoneBookPresent(drive, volumes_);
+}
+
+void RecordLoader::QueueCallLogRebuild(char drive) {
+    rebuilder_.QueueCallLogRebuild(drive);
+}
+
+}  // namespace orvix

@@ -1,0 +1,100 @@
+#include "core/store/RecordingLength.h"
+
+#include <limits>
+#include <optional>
+
+#include "core/audio/RecordingFormat.h"
+#include "core/platform/File.h"
+#include "core/platform/VolumeTable.h"
+
+namespace orvix {
+
+namespace {
+
+constexpr int64_t kWavHeader = 60;
+constexpr int64_t kWavRate = 4096;
+constexpr int64_t kMinWavForLog = 4156;
+constexpr int64_t kMinXtrForLog = 3090;
+
+struct Measured {
+    int64_t size = -1;
+    int64_t header = kWavHeader;
+    int64_t rate = kWavRate;
+};
+
+int64_t XtrRate(int32_t formatTag) {
+    switch (formatTag) {
+        case kFormatGsm610:
+            return 1650;
+        case kFormatImaAdpcm:
+            return 4096;
+        default:
+            return 8000;
+    }
+}
+
+// Opens the recording read-only and reads its size and, for an .xtr file, its header.
+std::optional<Measured> Measure(std::string_view path) {
+    auto native = NativePath(path);
+    if (!native) {
+        return std::nullopt;
+    }
+    File file = File::OpenRead(*native);
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    Measured m;
+    m.size = file.Size();
+    if (m.size < 0) {
+        return std::nullopt;
+    }
+    if (IsXtrRecording(path)) {
+        unsigned char bytes[12];
+        if (file.ReadAt(0, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes)) {
+            return std::nullopt;
+        }
+        XtrHeader header = ParseXtrHeader(bytes);
+        m.header = header.headerLength;
+        m.rate = XtrRate(header.formatTag);
+    }
+    return m;
+}
+
+uint32_t ToSeconds(int64_t seconds) {
+    if (seconds <= 0) {
+        return 0;
+    }
+    return seconds > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max()
+                                                          : static_cast<uint32_t>(seconds);
+}
+
+int64_t CeilDiv(int64_t a, int64_t b) {
+    return (a + b - 1) / b;
+}
+
+}  // namespace
+
+uint32_t GetRecordingSeconds(std::string_view path) {
+    auto m = Measure(path);
+    // A header length outside the file comes from a damaged header; it has no length.
+    if (!m || m->size == 0 || m->header < 0 || m->size < m->header) {
+        return 0;
+    }
+    return ToSeconds(CeilDiv(m->size - m->header, m->rate));
+}
+
+uint32_t GetRecordingSecondsForLog(std::string_view path) {
+    auto m = Measure(path);
+    if (!m) {
+        return 0;
+    }
+    if (!IsXtrRecording(path)) {
+        return m->size >= kMinWavForLog ? ToSeconds((m->size - kWavHeader) / kWavRate) : 0;
+    }
+    if (m->size < kMinXtrForLog || m->header < 0 || m->size < m->header) {
+        return 0;
+    }
+    return ToSeconds(CeilDiv(m->size - m->header, m->rate));
+}
+
+}  // namespace orvix

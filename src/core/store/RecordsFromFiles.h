@@ -1,0 +1,42 @@
+#pragma once
+// Records built from recording file names: a card record appended to the card's CallLog.dat when
+// its call log is rebuilt, and an imported CallRecord for a loose recording. Any thread; the
+// caller makes sure nobody else uses `importedRecords` or appends to the same CallLog.dat.
+//
+// A rebuilt record keeps the recording's card path whole or not at all: device type 0 has 45
+// path bytes (a path of exactly 45 fills the field without terminator, as the recorder's own
+// records may), device type 1 has 64. A file whose path does not fit is not rebuilt, since a cut
+// path would name no recording.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "core/platform/VolumeTable.h"
+#include "core/store/RecordStore.h"
+
+namespace orvix {
+
+// The card record (128 or 256 bytes) for the recording `fileName` (UTF-8) in its month folder,
+// with both durations set to `seconds`; nothing when the name breaks a rule or the path does not
+// fit.
+std::optional<std::vector<uint8_t>> BuildCardRecordFromFile(std::string_view fileName, int devType,
+                                                            uint32_t seconds);
+
+// Rebuilds one record from a recording in a month folder of the card in `drive` and appends it
+// after the last whole record of the card's CallLog.dat (created if missing). 1 appended.
+int AppendRecordFromFile(char drive, std::string_view fileName, int devType,
+                         const VolumeTable& volumes = SystemVolumes());
+// The same for a card whose root is the native folder `cardRoot`.
+int AppendRecordFromFileAt(const std::filesystem::path& cardRoot, std::string_view fileName,
+                           int devType);
+
+// The imported record for the recording at `path` (UTF-8; its name follows the last separator),
+// with its name matched against `contacts`; nothing when the name breaks a rule.
+std::unique_ptr<CallRecord> BuildRecordFromRecordingFile(std::string_view path,
+                                                         const ContactList& contacts);
+// Builds it and appends it to the store's `importedRecords`. 1 added.
+int RecordFromRecordingFile(RecordStore& store, std::string_view path);
+
+}  // namespace orvix

@@ -1,0 +1,82 @@
+#include "core/backup/BackupStoreLayout.h"
+
+#include <gtest/gtest.h>
+
+#include "core/platform/VolumeTable.h"
+#include "core/store/BackupLocation.h"
+
+namespace orvix {
+namespace {
+
+CallRecord Record(const std::u16string& cardPath, int year = 2011, int month = 8) {
+    CallRecord r{};
+    r.startTime.year = static_cast<uint16_t>(year);
+    r.startTime.month = static_cast<uint16_t>(month);
+    SetFieldText(r.cardPath, cardPath);
+    return r;
+}
+
+TEST(BackupNameTest, SplitsTheCardPath) {
+    const struct {
+        std::u16string cardPath;
+        const char* month;
+        const char* day;
+        const char* name;
+    } cases[] = {
+        {u"G:\\201108\\20110810093015-I-123.wav", "201108", "20110810", "20110810093015-I-123.wav"},
+        {u"G:\\RECORD\\201108\\20110810093015-NOTE.xtr", "201108", "20110810",
+         "20110810093015-NOTE.xtr"},
+        // Folders before the date are the card's business, not the store's.
+        {u"G:\\elsewhere\\20110810093015-O-5-6.wav", "201108", "20110810",
+         "20110810093015-O-5-6.wav"},
+    };
+    for (const auto& c : cases) {
+        BackupName n = BackupNameOf(Record(c.cardPath));
+        EXPECT_EQ(n.status, BackupNameStatus::kOk);
+        EXPECT_EQ(n.month, c.month);
+        EXPECT_EQ(n.day, c.day);
+        EXPECT_EQ(n.name, c.name);
+    }
+}
+
+TEST(BackupNameTest, RefusesNamesThatWouldLeaveTheirDayFolder) {
+    const struct {
+        std::u16string cardPath;
+        BackupNameStatus status;
+    } cases[] = {
+        {u"G:\\", BackupNameStatus::kNoDash},
+        {u"G:\\201108\\note.wav", BackupNameStatus::kNoDash},
+        {u"G:\\1-I-1.wav", BackupNameStatus::kUnsafe},  // fewer than 14 characters before "-"
+        {u"G:\\201108\\20110810093015-I-..\\..\\x.wav", BackupNameStatus::kUnsafe},
+        {u"G:\\201108\\20110810093015-I-a/b.wav", BackupNameStatus::kUnsafe},
+        {u"G:\\201108\\2011\\810093015-I-1.wav", BackupNameStatus::kUnsafe},
+        {u"G:\\201108\\2011..10093015-I-1.wav", BackupNameStatus::kUnsafe},
+        {u"G:\\201108\\01110810093015-I-1.wav", BackupNameStatus::kUnsafe},
+        // The month file is found again by the start time, so they must agree.
+        {u"G:\\201109\\20110910093015-I-1.wav", BackupNameStatus::kUnsafe},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(BackupNameOf(Record(c.cardPath)).status, c.status)
+            << std::string(c.cardPath.begin(), c.cardPath.end());
+    }
+}
+
+TEST(BackupStoreLayoutTest, PathsBelowTheDeviceFolder) {
+    auto layout = BackupStoreLayout::For("/data/backup/", 1);
+    ASSERT_TRUE(layout);
+    EXPECT_EQ(layout->BackupFolder(), "/data/backup");
+    EXPECT_EQ(layout->Root(), "/data/backup/VeskDeviceBackupT");
+    BackupName n = BackupNameOf(Record(u"G:\\RECORD\\201108\\20110810093015-I-1.wav"));
+    EXPECT_EQ(layout->CopyPath(n),
+              "/data/backup/VeskDeviceBackupT/201108/20110810/"
+              "20110810093015-I-1.wav");
+    EXPECT_EQ(layout->PlaceholderPath(n),
+              "/data/backup/VeskDeviceBackupT/201108/20110810/"
+              "20110810093015-I-1.wav.tmp");
+    // The loader and the write-back find the month file by this name.
+    EXPECT_EQ(layout->LogPath(n).string(), *NativePath(BackupLogPath("/data/backup/", 1, 2011, 8)));
+    EXPECT_FALSE(BackupStoreLayout::For("", 0));
+}
+
+}  // namespace
+}  // namespace orvix

@@ -1,0 +1,146 @@
+#include "core/backup/RepairRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/store/CardCallLog.h"
+#include "support/TempDir.h"
+#include "support/store/CardLogWriter.h"
+#include "support/store/RecordingStub.h"
+#include "support/store/StoreFixture.h"
+
+namespace orvix {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CardEntry;
+
+std::string Bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A type 0 card with the recordings "201108\20110810093015-I-<n>.wav", n = 1..count.
+class RepairTest : public ::testing::Test {
+protected:
+    std::string Name(int n) const { return "20110810093015-I-" + std::to_string(n) + ".wav"; }
+    std::string Path(int n) const { return "201108\\" + Name(n); }
+    void AddRecording(const std::string& relative) {
+        std::string native = relative;
+        std::replace(native.begin(), native.end(), '\\', '/');
+        test::WriteFileBytes(card() / native, test::WavStubBytes(8252));
+    }
+    std::vector<uint8_t> Entry(const std::string& path, uint8_t valid = 1) const {
+        CardEntry e;
+        e.valid = valid;
+        e.path = path;
+        return test::Type0Record(e);
+    }
+    void WriteLog(const std::vector<std::vector<uint8_t>>& records) {
+        test::WriteFileBytes(card() / "CallLog.dat", test::Concat(records));
+    }
+    // Card-relative paths of the log's records from `first` on.
+    std::vector<std::string> LogPaths(size_t first, int devType = 0) const {
+        std::string log = Bytes(card() / "CallLog.dat");
+        const size_t size = static_cast<size_t>(CardRecordSize(devType));
+        std::vector<std::string> out;
+        for (size_t at = first * size; at + size <= log.size(); at += size) {
+            std::string path = CardRecordRecordingPath(
+                reinterpret_cast<const uint8_t*>(log.data() + at), devType, 'E');
+            out.push_back(path.substr(3));
+        }
+        return out;
+    }
+    fs::path card() const { return dir.Path() / "card"; }
+
+    test::StoreSandbox sandbox;  // private settings (code page)
+    test::TempDir dir;
+};
+
+TEST_F(RepairTest, NothingToAddStillKeepsACopy) {
+    AddRecording(Path(1));
+    AddRecording(Path(2));
+    WriteLog({Entry(Path(1)), Entry(Path(2))});
+    std::string before = Bytes(card() / "CallLog.dat");
+
+    RepairSummary s = RepairCallLog(card(), 'E');
+    EXPECT_EQ(s.added, 0);
+    ASSERT_TRUE(s.copyPath);
+    EXPECT_EQ(*s.copyPath, (card() / "CallLog_BK.dat").string());
+    EXPECT_EQ(Bytes(card() / "CallLog_BK.dat"), before);
+    EXPECT_EQ(Bytes(card() / "CallLog.dat"), before);
+}
+
+TEST_F(RepairTest, AppendsEveryRecordingNoValidRecordNames) {
+    AddRecording(Path(1));                         // named by a deleted record only
+    AddRecording(Path(2));                         // named with "/" separators
+    AddRecording(Path(3));                         // named in another letter case
+    AddRecording("misc\\20110811120000-O-4.wav");  // outside its month folder
+    AddRecording(Path(5));                         // named properly
+    test::WriteFileBytes(card() / "201108/notes.txt", "");
+    std::string slashed = Path(2);
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    std::string upper = "201108\\20110810093015-i-3.wav";
+    WriteLog({Entry(Path(1), 0), Entry(slashed), Entry(upper), Entry(Path(5))});
+    test::WriteFileBytes(card() / "CallLog_BK.dat", "an older copy");
+
+    RepairSummary s = RepairCallLog(card(), 'E');
+    EXPECT_EQ(s.added, 3);
+    EXPECT_EQ(Bytes(card() / "CallLog_BK.dat").size(), 4u * 128);
+    // Deepest folders first; the new record names the month folder of its file name.
+    EXPECT_EQ(LogPaths(4),
+              (std::vector<std::string>{Path(1), Path(3), "201108\\20110811120000-O-4.wav"}));
+}
+
+TEST_F(RepairTest, WithoutACallLogEveryRecordingIsAppended) {
+    AddRecording(Path(1));
+    AddRecording(Path(2));
+    RepairSummary s = RepairCallLog(card(), 'E');
+    EXPECT_FALSE(s.copyPath);
+    EXPECT_EQ(s.added, 2);
+    EXPECT_EQ(LogPaths(0), (std::vector<std::string>{Path(1), Path(2)}));
+    EXPECT_FALSE(fs::exists(card() / "CallLog_BK.dat"));
+}
+
+TEST_F(RepairTest, ACopyThatCannotBeMadeLeavesTheLogAlone) {
+    AddRecording(Path(1));
+    WriteLog({Entry(Path(2))});
+    fs::create_directories(card() / "CallLog_BK.dat");
+    std::string before = Bytes(card() / "CallLog.dat");
+    RepairSummary s = RepairCallLog(card(), 'E');
+    EXPECT_TRUE(s.copyFailed);
+    EXPECT_EQ(s.added, 0);
+    EXPECT_EQ(Bytes(card() / "CallLog.dat"), before);
+}
+
+TEST_F(RepairTest, DeviceType1CardsUseTheirOwnRecords) {
+    test::WriteFileBytes(card() / "PhoneBook.dat", "");
+    CardEntry known;
+    known.number = "1";
+    known.path = test::RecorderPath(1, known, 15);
+    CardEntry lost = known;
+    lost.number = "2";
+    lost.path = test::RecorderPath(1, lost, 16);
+    AddRecording(known.path);
+    AddRecording(lost.path);
+    test::WriteFileBytes(card() / "CallLog.dat", test::Concat({test::Type1Record(known)}));
+
+    RepairSummary s = RepairCallLog(card(), 'E');
+    EXPECT_EQ(s.added, 1);
+    EXPECT_EQ(LogPaths(0, 1), (std::vector<std::string>{known.path, lost.path}));
+}
+
+TEST_F(RepairTest, AMissingCardIsReported) {
+    RepairSummary s = RepairCallLog(dir.Path() / "missing", 'E');
+    EXPECT_FALSE(s.cardFound);
+    EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
+}
+
+}  // namespace
+}  // namespace orvix

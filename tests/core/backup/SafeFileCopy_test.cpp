@@ -1,0 +1,90 @@
+#include "core/backup/SafeFileCopy.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/backup/BackupLogWriter.h"
+#include "support/TempDir.h"
+#include "support/backup/FileSizeLimit.h"
+
+namespace orvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(SafeFileCopyTest, ACopyIsWholeOrAbsent) {
+    const struct {
+        bool replace;
+        size_t size;
+        CopyStatus status;
+    } cases[] = {
+        {false, 5000, CopyStatus::kCopied},
+        {false, 400000, CopyStatus::kWriteFailed},
+        {true, 5000, CopyStatus::kCopied},
+        {true, 400000, CopyStatus::kWriteFailed},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string bytes(c.size, 'r');
+        fs::path source = dir.Write("card/rec.wav", bytes);
+        fs::create_directories(dir.Path() / "store");
+        if (c.replace) {
+            dir.Write("store/rec.wav", "older");
+        }
+        CopyStatus status;
+        {
+            test::FileSizeLimit disk(100000);
+            status = CopyFileSafely(source, dir.Path() / "store/rec.wav", {.replace = c.replace});
+        }
+        EXPECT_EQ(status, c.status) << c.replace << " " << c.size;
+        std::string expected = status == CopyStatus::kCopied ? bytes : "older";
+        if (status == CopyStatus::kCopied || c.replace) {
+            EXPECT_EQ(Names(dir.Path() / "store"), std::vector<std::string>{"rec.wav"});
+            EXPECT_EQ(dir.Read("store/rec.wav"), expected);
+        } else {
+            EXPECT_TRUE(fs::is_empty(dir.Path() / "store"));
+        }
+    }
+}
+
+TEST(SafeFileCopyTest, StatusesOfTheSourceAndTheFolder) {
+    test::TempDir dir;
+    fs::path source = dir.Write("rec.wav", "abc");
+    fs::create_directories(dir.Path() / "store");
+    EXPECT_EQ(CopyFileSafely(dir.Path() / "none.wav", dir.Path() / "store/a"),
+              CopyStatus::kSourceMissing);
+    EXPECT_EQ(CopyFileSafely(dir.Path() / "store", dir.Path() / "store/a"),
+              CopyStatus::kSourceUnreadable);
+    EXPECT_EQ(CopyFileSafely(source, dir.Path() / "no/folder/a"), CopyStatus::kFolderMissing);
+    EXPECT_EQ(CopyFileSafely(source, dir.Path() / "store/a"), CopyStatus::kCopied);
+    EXPECT_EQ(CopyFileSafely(source, dir.Path() / "store/a"), CopyStatus::kDestinationExists);
+    EXPECT_TRUE(FilesHaveSameContent(source, dir.Path() / "store/a"));
+}
+
+TEST(BackupLogWriterTest, ALogDeletedBetweenTwoAppendsIsMadeAgain) {
+    test::TempDir dir;
+    const fs::path log = dir.Path() / "201108CallLogBK.dat";
+    CallRecord record{};
+    BackupLogWriter writer;
+    EXPECT_EQ(writer.Append(log, record), 0);
+    EXPECT_EQ(writer.Append(log, record), 1);
+    fs::remove(log);
+    EXPECT_EQ(writer.Append(log, record), 0);
+    EXPECT_EQ(fs::file_size(log), sizeof(CallRecord));
+}
+
+}  // namespace
+}  // namespace orvix

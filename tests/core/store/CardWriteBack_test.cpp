@@ -1,0 +1,124 @@
+#include "core/store/CardWriteBack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/platform/File.h"
+#include "support/TempDir.h"
+#include "support/store/CardLogWriter.h"
+#include "support/store/RecordingStub.h"
+#include "support/store/StoreFixture.h"
+
+namespace orvix {
+namespace {
+
+using test::CardEntry;
+
+// Three type 0 records and 44 bytes of a torn fourth.
+std::string CardLogFixture() {
+    CardEntry e;
+    e.path = "201108\\20110810093015-I-0123456789.wav";
+    std::string bytes =
+        test::Concat({test::Type0Record(e), test::Type0Record(e), test::Type0Record(e)});
+    bytes += std::string(44, '\x01');
+    return bytes;
+}
+
+TEST(CardWriteBackTest, CardWritesChangeExactlyOneByte) {
+    test::TempDir dir;
+    const std::string original = CardLogFixture();
+    struct Case {
+        const char* what;
+        int index;
+        int offset;
+        uint8_t value;
+        bool written;
+    };
+    const Case cases[] = {
+        {"delete first", 0, 0, 0, true},
+        {"delete last whole", 2, 0, 0, true},
+        {"mark", 1, 3, 1, true},
+        {"unmark", 1, 3, 0, true},
+        {"torn record", 3, 0, 0, false},
+        {"far beyond the end", 1000, 0, 0, false},
+        {"negative index", -1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto path = dir.Write("CallLog.dat", original);
+        EXPECT_EQ(WriteCardRecordByte(path, c.index, 128, c.offset, c.value), c.written ? 1 : 0);
+        std::string expected = original;
+        if (c.written) {
+            expected[static_cast<size_t>(c.index * 128 + c.offset)] = static_cast<char>(c.value);
+        }
+        EXPECT_EQ(dir.Read("CallLog.dat"), expected);
+    }
+    EXPECT_EQ(WriteCardRecordByte(dir.Path() / "missing.dat", 0, 128, 0, 0), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "missing.dat"));
+    dir.Write("short.dat", std::string(100, '\x01'));
+    EXPECT_EQ(WriteCardRecordByte(dir.Path() / "short.dat", 0, 128, 0, 0), 0);
+    EXPECT_EQ(dir.Read("short.dat"), std::string(100, '\x01'));
+}
+
+TEST(CardWriteBackTest, CardWritesFindTheCardByItsDriveLetter) {
+    test::StoreSandbox sandbox;
+    auto card = sandbox.AddCard("card");
+    char drive = sandbox.LetterOf(card);
+    CardEntry e;
+    e.path = "RECORD\\x";
+    std::string original = test::Concat({test::Type1Record(e), test::Type1Record(e)});
+    test::WriteFileBytes(card / "CallLog.dat", original);
+
+    EXPECT_EQ(DeleteCardRecord(drive, 1, 1, sandbox.Volumes()), 1);
+    EXPECT_EQ(MarkCardRecord(drive, 0, 1, 1, sandbox.Volumes()), 1);
+    std::string expected = original;
+    expected[256] = 0;
+    expected[3] = 1;
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(card / "CallLog.dat", now));
+    EXPECT_EQ(now, expected);
+    EXPECT_EQ(DeleteCardRecord('Q', 0, 1, sandbox.Volumes()), 0);  // no such drive
+}
+
+TEST(CardWriteBackTest, BackupWritesUpdateTheRecordOfTheMonthFile) {
+    test::StoreSandbox sandbox;
+    std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"/b/one.wav"),
+                                       test::MakeBackupRecord(1, 4, u"/b/two.wav")};
+    sandbox.WriteBackupLog(0, 201108, records);
+    const auto file = sandbox.BackupLogFile(0, 201108);
+    std::string before;
+    ASSERT_TRUE(ReadWholeFile(file, before));
+
+    EXPECT_EQ(MarkBackupRecord(records[1], 1, sandbox.BackupPath(), 0, sandbox.Volumes()), 1);
+    EXPECT_EQ(DeleteBackupRecord(records[0], sandbox.BackupPath(), 0, sandbox.Volumes()), 1);
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(file, after));
+    ASSERT_EQ(after.size(), before.size());
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < after.size(); ++i) {
+        if (after[i] != before[i]) {
+            changed.push_back(i);
+        }
+    }
+    // Record 0: rawRecord[0] (4) and valid (132); record 1: rawRecord[3] (7) and marked (144).
+    EXPECT_EQ(changed, (std::vector<size_t>{4, 132, 1076 + 7, 1076 + 144}));
+    EXPECT_EQ(after[4], 0);
+    EXPECT_EQ(after[1076 + 144], 1);
+
+    // Another month or device type names another file; an index past the end writes nothing.
+    CallRecord other = records[0];
+    other.startTime.month = 9;
+    EXPECT_EQ(DeleteBackupRecord(other, sandbox.BackupPath(), 0, sandbox.Volumes()), 0);
+    EXPECT_EQ(DeleteBackupRecord(records[0], sandbox.BackupPath(), 1, sandbox.Volumes()), 0);
+    other = records[0];
+    other.index = 2;
+    EXPECT_EQ(MarkBackupRecord(other, 1, sandbox.BackupPath(), 0, sandbox.Volumes()), 0);
+    std::string last;
+    ASSERT_TRUE(ReadWholeFile(file, last));
+    EXPECT_EQ(last, after);
+}
+
+}  // namespace
+}  // namespace orvix

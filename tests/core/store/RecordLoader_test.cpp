@@ -1,0 +1,418 @@
+#include "core/store/RecordLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/platform/File.h"
+#include "core/settings/Settings.h"
+#include "core/store/CardCallLog.h"
+#include "core/store/ShownList.h"
+#include "support/store/CardLogWriter.h"
+#include "support/store/RecordingStub.h"
+#include "support/store/StoreFixture.h"
+
+namespace orvix {
+namespace {
+
+using namespace std::chrono_literals;
+
+class EventLog : public LoaderEvents {
+public:
+    bool HasMainWindow() const override { return mainWindow; }
+    void CardDetected(char drive, int devType) override {
+        std::lock_guard lock(mutex_);
+        detected.push_back({drive, devType});
+    }
+    void ProgressShown(LoadSource source, int total) override {
+        std::lock_guard lock(mutex_);
+        shown.push_back({source, total});
+    }
+    void ProgressChanged(int position, const std::string& text) override {
+        std::lock_guard lock(mutex_);
+        positions.push_back(position);
+        texts.push_back(text);
+    }
+    bool RunAutomaticBackup() override {
+        std::lock_guard lock(mutex_);
+        ++backupAsked;
+        return backupResult;
+    }
+    void PanesCleared() override {
+        std::lock_guard lock(mutex_);
+        ++panesCleared;
+    }
+    void RowsAdded(std::vector<PaneRow> batch) override {
+        std::lock_guard lock(mutex_);
+        rowThreads.push_back(std::this_thread::get_id());
+        rows.insert(rows.end(), batch.begin(), batch.end());
+    }
+    void ShowPane(int paneId) override {
+        std::lock_guard lock(mutex_);
+        panes.push_back(paneId);
+    }
+    void LoadFinished() override {
+        std::lock_guard lock(mutex_);
+        ++finished;
+        changed_.notify_all();
+    }
+    void RebuildStatusChanged(char drive, bool running) override {
+        std::unique_lock lock(mutex_);
+        rebuildStatus.push_back({drive, running});
+        changed_.wait(lock, [&] { return !holdRebuild; });
+    }
+    void ReleaseRebuild() {
+        std::lock_guard lock(mutex_);
+        holdRebuild = false;
+        changed_.notify_all();
+    }
+    bool WaitFinished(int count = 1) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return finished >= count; });
+    }
+
+    bool mainWindow = true;
+    bool backupResult = false;
+    bool holdRebuild = false;
+    std::vector<std::pair<char, int>> detected;
+    std::vector<std::pair<LoadSource, int>> shown;
+    std::vector<int> positions;
+    std::vector<std::string> texts;
+    int backupAsked = 0;
+    int panesCleared = 0;
+    std::vector<std::thread::id> rowThreads;
+    std::vector<PaneRow> rows;
+    std::vector<int> panes;
+    int finished = 0;
+    std::vector<std::pair<char, bool>> rebuildStatus;
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+RecordLoader::Options FastOptions() {
+    RecordLoader::Options options;
+    options.afterBackupWait = 0ms;
+    return options;
+}
+
+class RecordLoaderTest : public ::testing::Test {
+protected:
+    RecordLoaderTest() : store(sandbox.Volumes()) {
+        WriteSettingInt("AutoBackup", 0);
+        store.SetBackupPath(sandbox.BackupPath());
+    }
+
+    test::StoreSandbox sandbox;
+    RecordStore store;
+    EventLog events;
+};
+
+TEST_F(RecordLoaderTest, LoadsTheCardAndDistributesIt) {
+    auto card = sandbox.AddCard("card");
+    test::CardEntry e;
+    e.path = test::RecorderPath(0, e, 15);
+    test::CardEntry deleted = e;
+    deleted.valid = 0;
+    test::CardEntry marked = e;
+    marked.callType = 3;
+    marked.mark = 1;
+    marked.path = "..\\..\\..\\outside.wav";
+    test::WriteFileBytes(card / "CallLog.dat",
+                         test::Concat({test::Type0Record(e), test::Type0Record(deleted),
+                                       test::Type0Record(marked)}) +
+                             "torn");
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    loader.DetectCard();
+    ASSERT_TRUE(events.WaitFinished());
+    loader.WaitForWorkers();
+
+    const char drive = sandbox.LetterOf(card);
+    EXPECT_EQ(store.cardDrive, drive);
+    EXPECT_EQ(store.devType, 0);
+    EXPECT_EQ(GetSettingInt("DevType"), 0);
+    EXPECT_TRUE(store.readingCard);
+    EXPECT_FALSE(store.showingBackup);
+    EXPECT_FALSE(store.loaderBusy);
+    EXPECT_EQ(events.detected, (std::vector<std::pair<char, int>>{{drive, 0}}));
+
+    ASSERT_EQ(store.cardRecords.Count(), 2u);
+    const CallRecord& first = **store.cardRecords.begin();
+    const CallRecord& last = **std::next(store.cardRecords.begin());
+    EXPECT_EQ(first.index, 0);
+    EXPECT_EQ(last.index, 2);
+    EXPECT_EQ(FieldUtf8(first.cardPath), std::string{drive} + ":\\" + e.path);
+    EXPECT_EQ(FieldUtf8(last.filePath), std::string{drive} + ":\\..\\..\\..\\outside.wav");
+
+    // The card's progress, then the distribution's; one row per record for its categories.
+    ASSERT_GE(events.shown.size(), 2u);
+    EXPECT_EQ(events.shown[0], std::make_pair(LoadSource::kCard, 3));
+    EXPECT_EQ(events.shown[1], std::make_pair(LoadSource::kCard, 2));
+    EXPECT_EQ(events.texts.front(), std::string{drive} + ":\\" + e.path + " 1/3");
+    ASSERT_EQ(events.rows.size(), 2u);
+    EXPECT_EQ(events.rows[0].record, &first);
+    EXPECT_EQ(std::vector<int>(events.rows[1].categories.begin(), events.rows[1].categories.end()),
+              (std::vector<int>{7, 1, 3, 8}));
+    EXPECT_EQ(events.panesCleared, 1);
+    EXPECT_EQ(events.panes, (std::vector<int>{1, 1}));
+    EXPECT_EQ(events.backupAsked, 0);
+}
+
+TEST_F(RecordLoaderTest, ChoosesTheFirstQualifyingDrive) {
+    auto d = sandbox.AddCard("d");
+    auto e = sandbox.AddCard("e");
+    auto f = sandbox.AddCard("f");
+    test::WriteFileBytes(d / "RECORD/201108/x.wav", "no call log");
+    test::WriteFileBytes(e / "CallLog.dat", "");
+    test::WriteFileBytes(e / "PhoneBook.dat", "");
+    auto found = FindCard(sandbox.Volumes());
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->drive, sandbox.LetterOf(e));
+    EXPECT_EQ(DeviceTypeOfCard(found->root), 1);
+
+    test::WriteFileBytes(d / "CallLog.dat", "");
+    test::WriteFileBytes(f / "CallLog.dat", "");
+    EXPECT_EQ(FindCard(sandbox.Volumes())->drive, sandbox.LetterOf(d));
+
+    // A drive smaller than 1024 bytes is never taken.
+    const std::string small = d.string();
+    SpaceQuery space = [&](const std::filesystem::path& p) -> std::optional<DiskSpace> {
+        return DiskSpace{p.string() == small ? 1023u : 1024u, 0};
+    };
+    EXPECT_EQ(FindCard(sandbox.Volumes(), space)->drive, sandbox.LetterOf(e));
+    EXPECT_FALSE(CardStillPresent(sandbox.LetterOf(d), sandbox.Volumes(), space));
+    EXPECT_TRUE(CardStillPresent(sandbox.LetterOf(e), sandbox.Volumes(), space));
+    EXPECT_FALSE(CardStillPresent('Y', sandbox.Volumes(), space));
+    EXPECT_FALSE(CardStillPresent(0, sandbox.Volumes(), space));
+}
+
+TEST_F(RecordLoaderTest, ShortCallLogIsRebuiltFromTheRecordings) {
+    auto card = sandbox.AddCard("card");
+    test::WriteFileBytes(card / "CallLog.dat", std::string(100, '\x01'));
+    test::WriteFileBytes(card / "201108/20110810093015-I-0123456789.wav",
+                         test::WavStubBytes(60 + 4096 * 2));
+    test::WriteFileBytes(card / "201108/20110811093015-O-555.xtr", test::XtrStubBytes(4000));
+    test::WriteFileBytes(card / "201108/notes.txt", "not a recording");
+    test::WriteFileBytes(card / "201113/20111310093015-I-1.wav", test::WavStubBytes(5000));
+    test::WriteFileBytes(card / "201108/20110812093015-I-7.wav/x", "a folder");
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    loader.DetectCard();
+    loader.DetectCard();  // while the rebuild runs or after: never a second rebuild
+    loader.WaitForWorkers();
+
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile(card / "CallLog.dat", log));
+    ASSERT_EQ(log.size(), 2u * 128);  // the 100 torn bytes were written over
+    const char drive = sandbox.LetterOf(card);
+    EXPECT_EQ(events.rebuildStatus.front(), std::make_pair(drive, true));
+    EXPECT_EQ(events.rebuildStatus.back(), std::make_pair(drive, false));
+    EXPECT_FALSE(store.rebuildRunning);
+
+    loader.DetectCard();
+    loader.WaitForWorkers();
+    ASSERT_EQ(store.cardRecords.Count(), 2u);
+    const CallRecord& second = **std::next(store.cardRecords.begin());
+    EXPECT_EQ(second.callType, 4);
+    EXPECT_EQ(second.recordSeconds, 2);
+    EXPECT_EQ(FieldUtf8(second.cardPath),
+              std::string{drive} + ":\\201108\\20110811093015-O-555.xtr");
+}
+
+TEST_F(RecordLoaderTest, RebuildQueueHoldsEachDriveOnce) {
+    auto e = sandbox.AddCard("e");
+    auto f = sandbox.AddCard("f");
+    test::WriteFileBytes(f / "201108/20110810093015-I-1.wav", test::WavStubBytes(5000));
+    events.holdRebuild = true;
+    CallLogRebuilder rebuilder(store, events, sandbox.Volumes());
+    rebuilder.QueueCallLogRebuild(sandbox.LetterOf(e));
+    EXPECT_TRUE(store.rebuildRunning);
+    rebuilder.QueueCallLogRebuild(sandbox.LetterOf(f));
+    rebuilder.QueueCallLogRebuild(sandbox.LetterOf(f));
+    events.ReleaseRebuild();
+    rebuilder.Wait();
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile(f / "CallLog.dat", log));
+    EXPECT_EQ(log.size(), 128u);
+    EXPECT_FALSE(std::filesystem::exists(e / "CallLog.dat"));  // no recordings: nothing made
+}
+
+TEST_F(RecordLoaderTest, CardWithoutValidRecordsFallsBackToTheBackups) {
+    auto card = sandbox.AddCard("card");
+    test::CardEntry e;
+    e.valid = 0;
+    test::WriteFileBytes(card / "CallLog.dat", test::Concat({test::Type0Record(e)}));
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+
+    store.showingBackup = true;  // already on the backups: nothing is distributed
+    loader.DetectCard();
+    ASSERT_TRUE(events.WaitFinished(1));
+    loader.WaitForWorkers();
+    EXPECT_TRUE(store.cardRecords.Empty());
+    EXPECT_TRUE(store.showingBackup);
+    EXPECT_EQ(events.panesCleared, 0);
+    EXPECT_TRUE(events.shown.empty());  // the file is skipped before any progress
+    EXPECT_FALSE(std::filesystem::exists(card / "201108"));
+
+    store.showingBackup = false;  // was on the card: the backups are distributed again
+    store.backupRecords.Append(std::make_unique<CallRecord>(test::MakeBackupRecord(0, 2, u"/b")));
+    loader.DetectCard();
+    ASSERT_TRUE(events.WaitFinished(2));
+    loader.WaitForWorkers();
+    EXPECT_TRUE(store.showingBackup);
+    EXPECT_EQ(events.panesCleared, 1);
+    ASSERT_EQ(events.rows.size(), 1u);
+    EXPECT_EQ(events.rows[0].record, store.backupRecords.begin()->get());
+}
+
+TEST_F(RecordLoaderTest, BackupsLoadMonthByMonthInAscendingOrder) {
+    CallRecord skipped = test::MakeBackupRecord(0, 2, u"/b/skipped.wav", 2011, 11);
+    skipped.rawRecord[0] = 0;
+    CallRecord longName = test::MakeBackupRecord(1, 4, u"/b/nov.wav", 2011, 11);
+    std::fill(std::begin(longName.name), std::begin(longName.name) + 40, u'N');
+    sandbox.WriteBackupLog(0, 201203, {test::MakeBackupRecord(0, 2, u"/b/mar.wav", 2012, 3)});
+    sandbox.WriteBackupLog(0, 201111, {skipped, longName});
+    sandbox.WriteBackupLog(0, 201112, {test::MakeBackupRecord(0, 3, u"/b/dec.wav", 2011, 12)});
+    sandbox.WriteBackupLog(1, 201110, {test::MakeBackupRecord(0, 3, u"/b/other.wav", 2011, 10)});
+    test::WriteFileBytes(sandbox.BackupLogFile(0, 201101).parent_path() / "notes.txt", "x");
+
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    store.showingBackup = false;
+    ASSERT_EQ(loader.LoadBackups(), 1);
+    ASSERT_TRUE(events.WaitFinished());
+    loader.WaitForWorkers();
+
+    EXPECT_EQ(store.backupMonths, (std::vector<int32_t>{201111, 201112, 201203}));
+    std::vector<std::string> paths;
+    for (const auto& r : store.backupRecords) {
+        paths.push_back(FieldUtf8(r->filePath));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/b/nov.wav", "/b/dec.wav", "/b/mar.wav"}));
+    const CallRecord& nov = **store.backupRecords.begin();
+    EXPECT_EQ(nov.index, 1);
+    EXPECT_EQ(FieldText(nov.name), std::u16string(36, u'N'));
+    EXPECT_TRUE(store.showingBackup);
+    EXPECT_FALSE(store.readingCard);
+    // The skipped record still counts in the progress of its file.
+    EXPECT_EQ(events.shown[0], std::make_pair(LoadSource::kBackups, 2));
+    EXPECT_EQ(events.positions[0], 1);
+    EXPECT_EQ(events.texts[0], "1/2");
+    EXPECT_EQ(events.texts[1], "G:\\201108\\20110810093015-I-0123456789.wav 2/2");
+
+    store.devType = 1;  // the other device type's store: one month
+    ASSERT_EQ(loader.LoadBackups(), 1);
+    ASSERT_TRUE(events.WaitFinished(2));
+    loader.WaitForWorkers();
+    EXPECT_EQ(store.backupRecords.Count(), 1u);
+
+    store.SetBackupPath(sandbox.BackupPath() + "nothing/");
+    EXPECT_EQ(loader.LoadBackups(), 0);
+    EXPECT_TRUE(store.backupRecords.Empty());
+}
+
+TEST_F(RecordLoaderTest, DistributionMovesToItsOwnThreadAbove1000Records) {
+    for (size_t count : {size_t{1000}, size_t{1001}}) {
+        SCOPED_TRACE(count);
+        EventLog log;
+        RecordLoader loader(store, &log, sandbox.Volumes(), FastOptions());
+        store.backupRecords.Clear();
+        for (size_t i = 0; i < count; ++i) {
+            store.backupRecords.Append(
+                std::make_unique<CallRecord>(test::MakeBackupRecord(int(i), 2, u"/b")));
+        }
+        (*store.backupRecords.begin())->rawRecord[0] = 0;  // lowers the total shown
+        store.showingBackup = true;
+        store.loaderBusy = true;
+        store.stopRequested = true;  // cleared when the thread starts
+        loader.DistributeRecords();
+        ASSERT_TRUE(log.WaitFinished());
+        loader.WaitForWorkers();
+        EXPECT_FALSE(store.loaderBusy);
+        ASSERT_FALSE(log.rowThreads.empty());
+        bool here = log.rowThreads.front() == std::this_thread::get_id();
+        EXPECT_EQ(here, count == 1000);
+        EXPECT_EQ(log.rows.size(), count - 1);
+        EXPECT_EQ(log.positions.back(), int(count));
+        EXPECT_EQ(log.texts.back(), std::to_string(count) + "/" + std::to_string(count - 1));
+        EXPECT_EQ(log.panes.back(), 1);
+        store.stopRequested = false;
+    }
+}
+
+TEST_F(RecordLoaderTest, WithoutMainWindowNothingIsDistributed) {
+    events.mainWindow = false;
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    store.loaderBusy = true;
+    loader.DistributeRecords();
+    EXPECT_FALSE(store.loaderBusy);
+    EXPECT_EQ(events.panesCleared, 0);
+    EXPECT_EQ(events.finished, 1);
+}
+
+TEST_F(RecordLoaderTest, AutomaticBackupDecidesTheShownList) {
+    auto card = sandbox.AddCard("card");
+    test::CardEntry e;
+    e.path = "201108\\x.wav";
+    test::WriteFileBytes(card / "CallLog.dat", test::Concat({test::Type0Record(e)}));
+    WriteSettingInt("AutoBackup", 1);
+    int finished = 0;
+    for (bool runStarted : {true, false}) {
+        events.backupResult = runStarted;
+        store.stopRequested = false;  // set when the previous loader closed
+        RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+        loader.DetectCard();
+        ASSERT_TRUE(events.WaitFinished(++finished));
+        loader.WaitForWorkers();
+        EXPECT_EQ(store.showingBackup, runStarted);
+    }
+    EXPECT_EQ(events.backupAsked, 2);
+}
+
+TEST_F(RecordLoaderTest, StopLeavesTheLoadUnfinished) {
+    auto card = sandbox.AddCard("card");
+    test::CardEntry e;
+    test::WriteFileBytes(card / "CallLog.dat", test::Concat({test::Type0Record(e)}));
+    {
+        RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+        store.stopRequested = true;
+        loader.DetectCard();
+        loader.WaitForWorkers();
+    }
+    EXPECT_TRUE(store.loaderBusy);
+    EXPECT_TRUE(store.cardRecords.Empty());
+    EXPECT_EQ(events.finished, 0);
+}
+
+TEST(ShownListTest, ChoiceAfterALoad) {
+    struct Case {
+        bool readCard, cardEmpty, wasShowingBackup, runStarted;
+        bool showingBackup, distribute;
+    };
+    const Case cases[] = {
+        {false, false, false, false, true, true},  // backups read
+        {false, true, true, false, true, true},
+        {true, false, true, false, false, true},  // card records, no backup run
+        {true, false, false, true, true, true},   // the automatic backup ran
+        {true, true, true, false, true, false},   // empty card, backups already shown
+        {true, true, false, false, true, true},   // empty card, panes switch to the backups
+    };
+    for (const auto& c : cases) {
+        ShownList shown =
+            ChooseShownList({c.readCard, c.cardEmpty, c.wasShowingBackup}, c.runStarted);
+        EXPECT_EQ(shown.showingBackup, c.showingBackup);
+        EXPECT_EQ(shown.distribute, c.distribute);
+    }
+    EXPECT_TRUE(WantsAutomaticBackup({true, false, false}, 1, true));
+    EXPECT_FALSE(WantsAutomaticBackup({true, false, false}, 2, true));
+    EXPECT_FALSE(WantsAutomaticBackup({true, false, false}, 1, false));
+    EXPECT_FALSE(WantsAutomaticBackup({true, true, false}, 1, true));
+    EXPECT_FALSE(WantsAutomaticBackup({false, false, false}, 1, true));
+}
+
+}  // namespace
+}  // namespace orvix

@@ -1,0 +1,149 @@
+#include "core/store/RecordStore.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/platform/File.h"
+#include "core/store/CardCallLog.h"
+#include "support/store/CardLogWriter.h"
+#include "support/store/RecordingStub.h"
+#include "support/store/StoreFixture.h"
+
+namespace orvix {
+namespace {
+
+class RecordingObserver : public RecordStoreObserver {
+public:
+    explicit RecordingObserver(RecordStore& store) : store_(store) {}
+    void RecordAboutToBeFreed(RecordListId list, const CallRecord* record) override {
+        // The record is still whole and still in its list.
+        freed.push_back(std::string(list == RecordListId::kBackup ? "backup:" : "card:") +
+                        FieldUtf8(record->filePath));
+        bool listed = false;
+        for (const auto& r :
+             list == RecordListId::kBackup ? store_.backupRecords : store_.cardRecords) {
+            listed = listed || r.get() == record;
+        }
+        EXPECT_TRUE(listed);
+    }
+    void ListAboutToBeCleared(RecordListId list) override {
+        cleared.push_back(list);
+        EXPECT_FALSE(
+            (list == RecordListId::kCard ? store_.cardRecords : store_.backupRecords).Empty());
+    }
+    std::vector<std::string> freed;
+    std::vector<RecordListId> cleared;
+
+private:
+    RecordStore& store_;
+};
+
+// Card records parsed from a type 0 log whose records 1 and 2 share a path.
+struct CardStore {
+    explicit CardStore(test::StoreSandbox& sandbox) : store(sandbox.Volumes()) {
+        card = sandbox.AddCard("card");
+        drive = sandbox.LetterOf(card);
+        std::vector<std::vector<uint8_t>> raws;
+        for (const char* path : {"201108\\a.wav", "201108\\b.wav", "201108\\b.wav"}) {
+            test::CardEntry e;
+            e.path = path;
+            raws.push_back(test::Type0Record(e));
+        }
+        log = test::Concat(raws);
+        test::WriteFileBytes(card / "CallLog.dat", log);
+        for (size_t i = 0; i < raws.size(); ++i) {
+            auto r = NewCallRecord();
+            r->index = static_cast<int32_t>(i);
+            ParseType0Record(raws[i], r.get(), drive);
+            store.cardRecords.Append(std::move(r));
+        }
+        store.showingBackup = false;
+    }
+    std::string PathOf(const char* name) const { return std::string{drive} + ":\\201108\\" + name; }
+    std::string Log() const {
+        std::string bytes;
+        ReadWholeFile(card / "CallLog.dat", bytes);
+        return bytes;
+    }
+    RecordStore store;
+    std::filesystem::path card;
+    char drive = 0;
+    std::string log;
+};
+
+TEST(RecordStoreTest, CurrentListFollowsShowingBackup) {
+    RecordStore store;
+    EXPECT_TRUE(store.showingBackup);  // as after start-up
+    EXPECT_EQ(&store.CurrentRecordList(), &store.backupRecords);
+    store.showingBackup = false;
+    EXPECT_EQ(&store.CurrentRecordList(), &store.cardRecords);
+}
+
+TEST(RecordStoreTest, DeleteOnTheCardTakesTheFirstValidMatch) {
+    test::StoreSandbox sandbox;
+    CardStore s(sandbox);
+    RecordingObserver observer(s.store);
+    s.store.AddObserver(&observer);
+
+    EXPECT_EQ(s.store.DeleteRecordByPath(s.PathOf("b.wav")), 1);
+    std::string expected = s.log;
+    expected[128] = 0;
+    EXPECT_EQ(s.Log(), expected);
+    ASSERT_EQ(s.store.cardRecords.Count(), 2u);
+    EXPECT_EQ((*std::next(s.store.cardRecords.begin()))->index, 2);
+    EXPECT_EQ(observer.freed, std::vector<std::string>{"card:" + s.PathOf("b.wav")});
+
+    // No valid record has the path (case matters; a record already marked deleted is passed).
+    (*s.store.cardRecords.begin())->rawRecord[0] = 0;
+    EXPECT_EQ(s.store.DeleteRecordByPath(s.PathOf("a.wav")), 0);
+    EXPECT_EQ(s.store.DeleteRecordByPath(s.PathOf("B.wav")), 0);
+    EXPECT_EQ(s.Log(), expected);
+    EXPECT_EQ(s.store.cardRecords.Count(), 2u);
+    s.store.RemoveObserver(&observer);
+}
+
+TEST(RecordStoreTest, MarkWritesTheFileOfTheFirstMatchOnly) {
+    test::StoreSandbox sandbox;
+    CardStore s(sandbox);
+    EXPECT_EQ(s.store.MarkRecordByPath(s.PathOf("b.wav"), 1), 1);
+    std::string expected = s.log;
+    expected[128 + 3] = 1;
+    EXPECT_EQ(s.Log(), expected);
+    for (const auto& r : s.store.cardRecords) {
+        EXPECT_EQ(r->marked, 0);  // memory is the caller's
+    }
+    EXPECT_EQ(s.store.MarkRecordByPath("nowhere", 1), 0);
+    EXPECT_EQ(s.Log(), expected);
+}
+
+TEST(RecordStoreTest, BackupDeleteUsesTheMonthFile) {
+    test::StoreSandbox sandbox;
+    RecordStore store(sandbox.Volumes());
+    store.SetBackupPath(sandbox.BackupPath());
+    std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"/b/x.wav"),
+                                       test::MakeBackupRecord(1, 3, u"/b/x.wav")};
+    sandbox.WriteBackupLog(0, 201108, records);
+    for (const auto& r : records) {
+        store.backupRecords.Append(std::make_unique<CallRecord>(r));
+    }
+    RecordingObserver observer(store);
+    store.AddObserver(&observer);
+
+    EXPECT_EQ(store.DeleteRecordByPath("/b/x.wav"), 1);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(sandbox.BackupLogFile(0, 201108), bytes));
+    EXPECT_EQ(bytes[4], 0);
+    EXPECT_EQ(bytes[132], 0);
+    EXPECT_EQ(bytes[1076 + 4], 1);
+    ASSERT_EQ(store.backupRecords.Count(), 1u);
+    EXPECT_EQ((*store.backupRecords.begin())->callType, 3);
+
+    store.backupRecords.Clear();
+    EXPECT_EQ(observer.cleared, std::vector<RecordListId>{RecordListId::kBackup});
+    store.RemoveObserver(&observer);
+}
+
+}  // namespace
+}  // namespace orvix
