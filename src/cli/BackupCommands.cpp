@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CardArgs.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/Json.h"
@@ -29,75 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kPartWay = 2;
-
-std::optional<ParsedArgs> Parse(const Args& args, const std::set<std::string>& values,
-                                const std::set<std::string>& flags, size_t positional,
-                                const char* usage) {
-    std::string error;
-    auto parsed = ParseArgs(args, values, flags, error);
-    if (!parsed) {
-        Fail(error);
-        return std::nullopt;
-    }
-    if (parsed->positional.size() != positional) {
-        Fail(std::string("usage: orvix-cli ") + usage);
-        return std::nullopt;
-    }
-    return parsed;
-}
-
-// The letter of the removable volume mounted at `root`, else D (as `list` decides it).
-char DefaultDrive(const fs::path& root) {
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(root, ec);
-    VolumeTable& volumes = SystemVolumes();
-    volumes.Rescan();
-    for (const Volume& v : volumes.Volumes()) {
-        if (v.removable && fs::path(v.mountPoint) == canonical) {
-            return v.letter;
-        }
-    }
-    return 'D';
-}
-
-std::optional<char> DriveOption(const ParsedArgs& parsed, const fs::path& root) {
-    auto value = parsed.Option("--drive");
-    if (!value) {
-        return DefaultDrive(root);
-    }
-    if (value->size() != 1 || !std::isalpha(static_cast<unsigned char>((*value)[0]))) {
-        Fail("--drive takes one drive letter, not \"" + *value + "\"");
-        return std::nullopt;
-    }
-    return static_cast<char>(std::toupper(static_cast<unsigned char>((*value)[0])));
-}
-
-std::optional<int> TypeOption(const ParsedArgs& parsed, const fs::path& root) {
-    auto value = parsed.Option("--type");
-    if (!value) {
-        return DeviceTypeOfCard(root);
-    }
-    if (*value != "0" && *value != "1") {
-        Fail("--type takes 0 or 1, not \"" + *value + "\"");
-        return std::nullopt;
-    }
-    return *value == "1" ? 1 : 0;
-}
-
-bool IsFolder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
-// The folder as the `BackupPath` setting holds it: absolute, ending in a separator.
-std::string AsBackupPath(const std::string& folder) {
-    std::error_code ec;
-    std::string path = fs::absolute(folder, ec).lexically_normal().string();
-    if (path.empty() || path.back() != '/') {
-        path += '/';
-    }
-    return path;
-}
 
 // The card's records as the card loader reads them; false when CallLog.dat cannot be read.
 bool LoadCard(RecordStore& store, const fs::path& callLog, char drive, int devType) {
@@ -126,7 +58,7 @@ public:
 
 int RunBackup(const Args& args) {
     const char* usage = "backup CARD_ROOT BACKUP_PATH [--drive X] [--type N] [--move] [--json]";
-    auto parsed = Parse(args, {"--drive", "--type"}, {"--move", "--json"}, 2, usage);
+    auto parsed = ParseCommand(args, {"--drive", "--type"}, {"--move", "--json"}, 2, usage);
     if (!parsed) {
         return 1;
     }
@@ -197,7 +129,7 @@ int RunBackup(const Args& args) {
 }
 
 int RunImport(const Args& args) {
-    auto parsed = Parse(args, {}, {"--json"}, 1, "import FOLDER [--json]");
+    auto parsed = ParseCommand(args, {}, {"--json"}, 1, "import FOLDER [--json]");
     if (!parsed) {
         return 1;
     }
@@ -231,7 +163,8 @@ int RunImport(const Args& args) {
 }
 
 int RunRepair(const Args& args) {
-    auto parsed = Parse(args, {"--drive"}, {"--json"}, 1, "repair CARD_ROOT [--drive X] [--json]");
+    auto parsed =
+        ParseCommand(args, {"--drive"}, {"--json"}, 1, "repair CARD_ROOT [--drive X] [--json]");
     if (!parsed) {
         return 1;
     }

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "cli/CardArgs.h"
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "cli/Json.h"
@@ -24,43 +25,6 @@ namespace orvix::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::optional<ParsedArgs> ParseWithUsage(const Args& args, const std::set<std::string>& values,
-                                         const char* usage) {
-    std::string error;
-    auto parsed = ParseArgs(args, values, {"--json"}, error);
-    if (!parsed) {
-        Fail(error);
-        return std::nullopt;
-    }
-    if (parsed->positional.size() != 1) {
-        Fail(std::string("usage: orvix-cli ") + usage);
-        return std::nullopt;
-    }
-    return parsed;
-}
-
-// "0" or "1"; nothing for anything else.
-std::optional<int> DeviceTypeArg(const std::string& value) {
-    if (value == "0" || value == "1") {
-        return value[0] - '0';
-    }
-    return std::nullopt;
-}
-
-// The letter of the volume mounted at `root`, else D.
-char DefaultDrive(const fs::path& root) {
-    std::error_code ec;
-    fs::path canonical = fs::weakly_canonical(root, ec);
-    VolumeTable& volumes = SystemVolumes();
-    volumes.Rescan();
-    for (const Volume& v : volumes.Volumes()) {
-        if (v.removable && fs::path(v.mountPoint) == canonical) {
-            return v.letter;
-        }
-    }
-    return 'D';
-}
 
 RecordLoader::Options InlineOptions() {
     RecordLoader::Options options;
@@ -85,16 +49,11 @@ void PrintRecords(const RecordList& records, int devType, bool json, const PathR
     }
 }
 
-bool IsFolder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
 }  // namespace
 
 int RunList(const Args& args) {
-    auto parsed = ParseWithUsage(args, {"--drive", "--type"},
-                                 "list CARD_ROOT [--drive X] [--type N] [--json]");
+    auto parsed = ParseCommand(args, {"--drive", "--type"}, {"--json"}, 1,
+                               "list CARD_ROOT [--drive X] [--type N] [--json]");
     if (!parsed) {
         return 1;
     }
@@ -102,23 +61,13 @@ int RunList(const Args& args) {
     if (!IsFolder(root)) {
         return Fail(root.string() + ": no such folder");
     }
-    char drive = 0;
-    if (auto value = parsed->Option("--drive")) {
-        if (value->size() != 1 || !std::isalpha(static_cast<unsigned char>((*value)[0]))) {
-            return Fail("--drive takes one letter, not \"" + *value + "\"");
-        }
-        drive = static_cast<char>(std::toupper(static_cast<unsigned char>((*value)[0])));
-    } else {
-        drive = DefaultDrive(root);
+    auto driveOption = DriveOption(*parsed, root);
+    auto typeOption = TypeOption(*parsed, root);
+    if (!driveOption || !typeOption) {
+        return 1;
     }
-    int devType = DeviceTypeOfCard(root);
-    if (auto value = parsed->Option("--type")) {
-        auto type = DeviceTypeArg(*value);
-        if (!type) {
-            return Fail("--type takes 0 or 1, not \"" + *value + "\"");
-        }
-        devType = *type;
-    }
+    const char drive = *driveOption;
+    const int devType = *typeOption;
     const fs::path callLog = root / "CallLog.dat";
     if (!IsRegularFile(callLog)) {
         return Fail(callLog.string() + ": no such file");
@@ -142,7 +91,8 @@ int RunList(const Args& args) {
 }
 
 int RunBackups(const Args& args) {
-    auto parsed = ParseWithUsage(args, {"--type"}, "backups BACKUP_PATH --type N [--json]");
+    auto parsed =
+        ParseCommand(args, {"--type"}, {"--json"}, 1, "backups BACKUP_PATH --type N [--json]");
     if (!parsed) {
         return 1;
     }
@@ -150,18 +100,14 @@ int RunBackups(const Args& args) {
     if (!typeValue) {
         return Fail("usage: orvix-cli backups BACKUP_PATH --type N [--json]");
     }
-    auto devType = DeviceTypeArg(*typeValue);
+    auto devType = DeviceTypeValue(*typeValue);
     if (!devType) {
-        return Fail("--type takes 0 or 1, not \"" + *typeValue + "\"");
+        return 1;
     }
-    std::string backupPath = parsed->positional[0];
-    if (!IsFolder(backupPath)) {
-        return Fail(backupPath + ": no such folder");
+    if (!IsFolder(parsed->positional[0])) {
+        return Fail(parsed->positional[0] + ": no such folder");
     }
-    // The setting always ends in a separator; the store's paths are appended to it.
-    if (backupPath.back() != '/' && backupPath.back() != '\\') {
-        backupPath += '/';
-    }
+    const std::string backupPath = AsBackupPath(parsed->positional[0]);
 
     RecordStore store;
     store.SetBackupPath(backupPath);

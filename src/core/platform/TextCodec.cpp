@@ -87,12 +87,12 @@ std::string EncodeCodePage(std::string_view utf8, int codePage) {
     return out;
 }
 
-int SystemAnsiCodePage() {
+int AnsiCodePageFor(int language) {
     int configured = GetSettingInt("CodePage");
     if (configured > 0) {
         return configured;
     }
-    switch (CurrentLanguage()) {
+    switch (language) {
         case kSimplified:
             return 936;
         case kTraditional:
@@ -102,6 +102,10 @@ int SystemAnsiCodePage() {
         default:
             return 1252;
     }
+}
+
+int SystemAnsiCodePage() {
+    return AnsiCodePageFor(CurrentLanguage());
 }
 
 std::string DecodeAnsi(std::string_view bytes) {

@@ -17,6 +17,8 @@ std::string EncodeCodePage(std::string_view utf8, int codePage);
 // The "system ANSI code page": setting `CodePage` when present, else by the current language
 // (0 -> 936, 1 -> 950, 2 -> 1252, 3 -> 1256).
 int SystemAnsiCodePage();
+// The same rule for a given language rather than the current one.
+int AnsiCodePageFor(int language);
 std::string DecodeAnsi(std::string_view bytes);
 std::string EncodeAnsi(std::string_view utf8);
 

@@ -33,24 +33,6 @@ bool LooksLikeGbk(std::string_view text) {
     return false;
 }
 
-// The system ANSI code page as it would be with `language` current.
-int AnsiCodePageOf(int language) {
-    int configured = GetSettingInt("CodePage");
-    if (configured > 0) {
-        return configured;
-    }
-    switch (language) {
-        case kSimplified:
-            return 936;
-        case kTraditional:
-            return 950;
-        case kArabic:
-            return 1256;
-        default:
-            return 1252;
-    }
-}
-
 std::string CutToCharacters(const std::string& utf8, size_t count) {
     std::u16string wide = Utf8ToUtf16(utf8);
     if (wide.size() <= count) {
@@ -74,7 +56,7 @@ std::string DecodeRemarkBytes(std::span<const char> bytes, int language) {
             utf8 = ToTraditional(utf8);
         }
     } else {
-        utf8 = DecodeCodePage(text, AnsiCodePageOf(language));
+        utf8 = DecodeCodePage(text, AnsiCodePageFor(language));
     }
     return CutToCharacters(utf8, kMaxRemarkCharacters);
 }

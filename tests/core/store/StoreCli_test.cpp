@@ -128,7 +128,7 @@ TEST_F(StoreCliTest, BadCardsAndUsage) {
         {"list " + Quote(card), "CallLog.dat: no such file"},
         {"list " + Quote(card / "missing"), "missing: no such folder"},
         {"list " + Quote(card) + " --type 2", "--type takes 0 or 1"},
-        {"list " + Quote(card) + " --drive GG", "--drive takes one letter"},
+        {"list " + Quote(card) + " --drive GG", "--drive takes one drive letter"},
         {"list", "usage"},
         {"backups " + Quote(sandbox.Root()), "usage"},
         {"backups " + Quote(card / "missing") + " --type 0", "missing: no such folder"},

@@ -1,0 +1,34 @@
+#pragma once
+// Argument rules the card and backup sub-commands share: the positional count, --drive, --type,
+// and the backup folder as the `BackupPath` setting holds it.
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "cli/CliArgs.h"
+#include "cli/CliCommands.h"
+
+namespace orvix::cli {
+
+// Parses `args`; on an error or a wrong count of positional arguments prints why (with `usage`)
+// and returns nullopt.
+std::optional<ParsedArgs> ParseCommand(const Args& args, const std::set<std::string>& values,
+                                       const std::set<std::string>& flags, size_t positional,
+                                       const char* usage);
+
+// The letter of the removable volume mounted exactly at `root`, else D.
+char DefaultDrive(const std::filesystem::path& root);
+// --drive X (upper-cased), else DefaultDrive(root); nullopt (reported) for a bad value.
+std::optional<char> DriveOption(const ParsedArgs& parsed, const std::filesystem::path& root);
+// "0" or "1"; nullopt (reported) for anything else.
+std::optional<int> DeviceTypeValue(const std::string& value);
+// --type N, else the type of the card at `root` (1 when it holds PhoneBook.dat).
+std::optional<int> TypeOption(const ParsedArgs& parsed, const std::filesystem::path& root);
+
+bool IsFolder(const std::filesystem::path& path);
+// Absolute and ending in a separator, as the `BackupPath` setting holds it.
+std::string AsBackupPath(const std::string& folder);
+
+}  // namespace orvix::cli
