@@ -15,9 +15,9 @@ namespace orvix {
 namespace {
 
 std::string RandomText(std::mt19937& random) {
-    static const char* const kPieces[] = {"<bookmark>", "<bstart>", "</bstart>", "<bend>",
-                                          "</bend>",    "\r\n",     "Bookmark at:  ",
-                                          "00:00:05",   "1",        "                    "};
+    static const char* const kPieces[] = {
+        "<bookmark>", "<bstart>",       "</bstart>", "<bend>", "</bend>",
+        "\r\n",       "Bookmark at:  ", "00:00:05",  "1",      "                    "};
     std::string text;
     while (text.size() < 1024 && random() % 8 != 0) {
         if (random() % 3 == 0) {

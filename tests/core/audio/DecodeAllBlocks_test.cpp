@@ -60,9 +60,9 @@ protected:
 };
 
 TEST_F(DecodeAllBlocksTest, BlockCodingsComeOutTheSameOnTwoThreads) {
-    for (const auto& bytes : {test::MakeXtr(test::EncodeImaAdpcm(pcm_), 17),
-                              test::MakeXtr(test::EncodeMuLaw(pcm_), 7),
-                              test::MakeXtr(test::EncodeALaw(pcm_), 6)}) {
+    for (const auto& bytes :
+         {test::MakeXtr(test::EncodeImaAdpcm(pcm_), 17), test::MakeXtr(test::EncodeMuLaw(pcm_), 7),
+          test::MakeXtr(test::EncodeALaw(pcm_), 6)}) {
         RecordingFile file = Open(bytes);
         Blocks expected = OneStream(file);
         EXPECT_EQ(WithThreads(file, 1), expected);
