@@ -14,7 +14,7 @@ cmake --build build -j "$(nproc)" --target "${targets[@]}"
 
 # A demo card (a folder listed as a removable card) so a first start shows real calls.
 if [ -x build/bin/make_demo_card ] && [ ! -f build/demo-card/CallLog.dat ]; then
-    build/bin/make_demo_card build/demo-card >/dev/null
+    build/bin/make_demo_card build/demo-card --device-type 1 >/dev/null
 fi
 if [ -f build/demo-card/CallLog.dat ]; then
     export ORVIX_CARD_DIRS="$PWD/build/demo-card${ORVIX_CARD_DIRS:+:$ORVIX_CARD_DIRS}"

@@ -1,6 +1,8 @@
 #include "gui/app/COrvixApp.h"
+#include "gui/app/ProcessSetup.h"
 
 int main(int argc, char** argv) {
+    orvix::gui::PrepareProcessBeforeApplication();
     orvix::gui::COrvixApp app(argc, argv);
     if (!app.InitInstance()) {
         return 0;

@@ -1,15 +1,472 @@
 #include "gui/app/CMainFrame.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "core/platform/VolumeTable.h"
+#include "core/settings/Settings.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/CAboutDlg.h"
+#include "gui/app/CLoadProgressDlg.h"
+#include "gui/app/COrvixApp.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/LangText.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/app/StatusTexts.h"
+#include "gui/views/COrvixView.h"
+#include "gui/views/CRecordListPane.h"
 
 namespace orvix::gui {
 
-CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
-    auto* placeholder = new QLabel(this);
-    placeholder->setAlignment(Qt::AlignCenter);
-    setCentralWidget(placeholder);
+namespace {
+
+struct MenuItem {
+    int menu;  // 0 File, 1 Language, 2 Tools, 3 Help
+    int id;    // 0: separator
+    bool checkable;
+};
+
+constexpr MenuItem kMenuItems[] = {
+    {0, ID_APP_EXIT, false},        {1, ID_LANG_SIMPLIFIED, true},
+    {1, ID_LANG_TRADITIONAL, true}, {1, ID_LANG_ENGLISH, true},
+    {1, ID_LANG_ARABIC, true},      {2, ID_SYNC_RECORDS, false},
+    {2, ID_REPAIR_DATABASE, false}, {2, 0, false},
+    {2, ID_SHOW_CARD, true},        {2, ID_SHOW_BACKUP_0, true},
+    {2, ID_SHOW_BACKUP_1, true},    {2, 0, false},
+    {2, ID_AUTO_BACKUP, true},      {2, ID_BACKUP_FOLDER, false},
+    {3, ID_APP_ABOUT, false},
+};
+
+// Items whose windows come with other parts of the program: shown once registered.
+bool IsRegisteredCommand(int id) {
+    return id == ID_REPAIR_DATABASE || id == ID_BACKUP_FOLDER;
 }
 
-CMainFrame::~CMainFrame() = default;
+constexpr int kMenuTitleTexts[4] = {81, 86, 149, 82};
+
+int LanguageOfCommand(int id) {
+    switch (id) {
+        case ID_LANG_SIMPLIFIED:
+            return kSimplified;
+        case ID_LANG_TRADITIONAL:
+            return kTraditional;
+        case ID_LANG_ENGLISH:
+            return kEnglish;
+        case ID_LANG_ARABIC:
+            return kArabic;
+        default:
+            return -1;
+    }
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context) {
+    setObjectName(QStringLiteral("mainFrame"));
+    context_.frame = this;
+    BuildMenus();
+    BuildStatusBar();
+    view_ = new COrvixView(context_, this);
+    setCentralWidget(view_);
+    RetextFrame();
+    ShowDiskStatus();
+    progressDialog_ = new CLoadProgressDlg(this);
+    progressDialog_->setObjectName(QStringLiteral("progressDialog"));
+    context_.progressDialog = progressDialog_;
+
+    connect(&timer10_, &QTimer::timeout, this, &CMainFrame::OnTimer10);
+    connect(&timer20_, &QTimer::timeout, this, &CMainFrame::OnTimer20);
+    connect(&timer30_, &QTimer::timeout, this, &CMainFrame::OnTimer30);
+    timer10_.start(1000);
+}
+
+CMainFrame::~CMainFrame() {
+    timer10_.stop();
+    timer20_.stop();
+    timer30_.stop();
+    if (context_.progressDialog == progressDialog_) {
+        context_.progressDialog = nullptr;
+    }
+    if (context_.frame == this) {
+        context_.frame = nullptr;
+    }
+}
+
+void CMainFrame::BuildMenus() {
+    for (int i = 0; i < 4; ++i) {
+        menus_[i] = menuBar()->addMenu(QString());
+        menus_[i]->setObjectName(QStringLiteral("menu%1").arg(i));
+        connect(menus_[i], &QMenu::aboutToShow, this, &CMainFrame::UpdateMenuChecks);
+    }
+    for (const MenuItem& item : kMenuItems) {
+        if (item.id == 0) {
+            menus_[item.menu]->addSeparator();
+            continue;
+        }
+        QAction* action = menus_[item.menu]->addAction(QString());
+        action->setData(item.id);
+        action->setObjectName(QStringLiteral("command%1").arg(item.id));
+        action->setCheckable(item.checkable);
+        action->setVisible(!IsRegisteredCommand(item.id));
+        connect(action, &QAction::triggered, this, [this, id = item.id] { OnCommand(id); });
+        actions_[item.id] = action;
+    }
+}
+
+void CMainFrame::BuildStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(false);
+    for (int i = 0; i < 5; ++i) {
+        auto* pane = new QLabel(this);
+        pane->setObjectName(QStringLiteral("statusPane%1").arg(i));
+        pane->setTextFormat(Qt::PlainText);
+        pane->setMinimumWidth(0);
+        bar->addWidget(pane, 0);
+        statusPanes_[i] = pane;
+    }
+    statusPanes_[0]->setEnabled(false);
+    statusPanes_[0]->setFixedWidth(0);
+    statusPanes_[1]->setText(Lang(91));
+}
+
+QAction* CMainFrame::ActionFor(int id) const {
+    auto it = actions_.find(id);
+    return it != actions_.end() ? it->second : nullptr;
+}
+
+QString CMainFrame::StatusText(int pane) const {
+    return pane >= 0 && pane < 5 ? statusPanes_[pane]->text() : QString();
+}
+
+void CMainFrame::RegisterCommand(int id, std::function<void()> handler) {
+    registered_[id] = std::move(handler);
+    if (QAction* action = ActionFor(id)) {
+        action->setVisible(true);
+    }
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    ResizeStatusPanes();
+}
+
+void CMainFrame::ResizeStatusPanes() {
+    const int w = width();
+    const int widths[5] = {0, w / 8, w / 8, w / 4, w / 2};
+    for (int i = 1; i < 5; ++i) {
+        // The bar's own spacing comes off each pane, so the four fill the window's width.
+        statusPanes_[i]->setFixedWidth(std::max(0, widths[i] - 4));
+    }
+}
+
+void CMainFrame::ShowCategoryStatus(int paneId, int count) {
+    statusCategory_ = paneId;
+    statusCount_ = count;
+    statusPanes_[3]->setText(CategoryStatusText(paneId, count, context_.store.devType));
+}
+
+void CMainFrame::ShowDiskStatus() {
+    const bool backup = context_.store.showingBackup;
+    std::optional<uint64_t> freeBytes;
+    std::optional<std::string> place;
+    if (backup) {
+        place = NativePath(context_.store.BackupPath());
+    } else if (const char drive = context_.store.cardDrive; drive != 0) {
+        if (auto volume = SystemVolumes().ByLetter(drive)) {
+            place = volume->mountPoint;
+        }
+    }
+    if (place && !place->empty()) {
+        if (auto space = VolumeTable::SpaceOf(*place)) {
+            freeBytes = space->freeBytes;
+        }
+    }
+    statusPanes_[4]->setText(DiskStatusText(backup, freeBytes, context_.store.devType));
+}
+
+void CMainFrame::ShowRebuildStatus(char drive, bool running) {
+    rebuildRunning_ = running;
+    rebuildDrive_ = drive;
+    statusPanes_[2]->setText(running ? QStringLiteral("%1: %2").arg(QChar(drive)).arg(Lang(172))
+                                     : QString());
+}
+
+void CMainFrame::OnDeviceNotify(int kind, int value) {
+    // The settings page hears of connections and parameters once it is part of the program.
+    if (kind == 0) {
+        deviceConnected_ = value == 1 ? 1 : 0;
+        statusPanes_[1]->setText(Lang(deviceConnected_ ? 90 : 91));
+    }
+}
+
+void CMainFrame::RetextFrame() {
+    setWindowTitle(COrvixApp::MainTitle());
+    for (int i = 0; i < 4; ++i) {
+        menus_[i]->setTitle(Lang(kMenuTitleTexts[i]));
+    }
+    const std::map<int, QString> texts = {
+        {ID_APP_EXIT, Lang(84)},
+        {ID_APP_ABOUT, Lang(85)},
+        {ID_LANG_SIMPLIFIED, Lang(65)},
+        {ID_LANG_TRADITIONAL, Lang(64)},
+        {ID_LANG_ENGLISH, Lang(66)},
+        {ID_LANG_ARABIC, Lang(171)},
+        {ID_SYNC_RECORDS, Lang(83)},
+        {ID_SHOW_CARD, Lang(150)},
+        {ID_REPAIR_DATABASE, Lang(218)},
+        {ID_SHOW_BACKUP_0, QStringLiteral("%1(%2)").arg(Lang(151), SettingText("Device"))},
+        {ID_SHOW_BACKUP_1, QStringLiteral("%1(%2)").arg(Lang(151), SettingText("Device2"))},
+        {ID_AUTO_BACKUP, Lang(141)},
+        {ID_BACKUP_FOLDER, Lang(152)},
+    };
+    for (const auto& [id, text] : texts) {
+        if (QAction* action = ActionFor(id)) {
+            action->setText(text);
+            action->setChecked(false);
+        }
+    }
+    UpdateMenuChecks();
+    statusPanes_[1]->setText(Lang(deviceConnected_ ? 90 : 91));
+    if (rebuildRunning_) {
+        ShowRebuildStatus(rebuildDrive_, true);
+    }
+    ShowDiskStatus();
+    ShowCategoryStatus(statusCategory_, statusCount_);
+    update();
+    for (int category = 1; category <= 10; ++category) {
+        if (CRecordListPane* pane = context_.categoryPanes[category]) {
+            pane->RefreshTexts();
+        }
+    }
+}
+
+void CMainFrame::UpdateMenuChecks() {
+    const int language = CurrentLanguage();
+    for (int id : {ID_LANG_SIMPLIFIED, ID_LANG_TRADITIONAL, ID_LANG_ENGLISH, ID_LANG_ARABIC}) {
+        ActionFor(id)->setChecked(LanguageOfCommand(id) == language);
+    }
+    ActionFor(ID_AUTO_BACKUP)->setChecked(GetSettingInt("AutoBackup") != 0);
+    const bool backup = context_.store.showingBackup;
+    const int devType = context_.store.devType;
+    ActionFor(ID_SHOW_CARD)->setChecked(!backup);
+    ActionFor(ID_SHOW_BACKUP_0)->setChecked(backup && devType == 0);
+    ActionFor(ID_SHOW_BACKUP_1)->setChecked(backup && devType == 1);
+}
+
+bool CMainFrame::Busy() {
+    if (context_.IsBusy()) {
+        ShowBusyMessage(this);
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::OnCommand(int id) {
+    switch (id) {
+        case ID_APP_EXIT:
+            close();
+            return;
+        case ID_APP_ABOUT: {
+            CAboutDlg about(this);
+            about.exec();
+            return;
+        }
+        case ID_LANG_SIMPLIFIED:
+        case ID_LANG_TRADITIONAL:
+        case ID_LANG_ENGLISH:
+        case ID_LANG_ARABIC:
+            if (!Busy()) {
+                SetLanguage(LanguageOfCommand(id));
+            }
+            UpdateMenuChecks();
+            return;
+        case ID_SYNC_RECORDS:
+            if (!Busy()) {
+                context_.store.cardDrive = 0;
+                timer20_.stop();
+                timer20_.start(1000);
+            }
+            return;
+        case ID_AUTO_BACKUP: {
+            const int v = GetSettingInt("AutoBackup");
+            WriteSettingInt("AutoBackup", v == 0 ? 1 : 0);
+            UpdateMenuChecks();
+            return;
+        }
+        case ID_SHOW_CARD:
+            if (!Busy()) {
+                ShowCardRecords();
+            }
+            UpdateMenuChecks();
+            return;
+        case ID_SHOW_BACKUP_0:
+        case ID_SHOW_BACKUP_1:
+            if (!Busy()) {
+                ShowBackups(id == ID_SHOW_BACKUP_1 ? 1 : 0);
+            }
+            UpdateMenuChecks();
+            return;
+        case ID_BACKUP_FOLDER:
+            if (Busy()) {
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    if (auto it = registered_.find(id); it != registered_.end() && it->second) {
+        it->second();
+    } else if (view_ != nullptr) {
+        view_->OnCommand(id);
+    }
+}
+
+void CMainFrame::SetLanguage(int language) {
+    if (language == CurrentLanguage()) {
+        return;
+    }
+    SetCurrentLanguage(language);
+    ApplyLanguageLook();
+    RetextFrame();
+    view_->ApplyLanguage();
+    WriteSettingInt("Language", language);
+}
+
+void CMainFrame::ShowCardRecords() {
+    RecordStore& store = context_.store;
+    if (!store.showingBackup) {
+        return;
+    }
+    store.showingBackup = false;
+    store.devType = context_.loader->PhoneBookPresent(store.cardDrive) ? 1 : 0;
+    view_->SetRemarkColumnWidth(store.devType == 1 ? 120 : 0);
+    view_->SetDeviceName(SettingText(store.devType == 1 ? "Device2" : "Device"));
+    if (store.devType == 1 && context_.cardDetected) {
+        context_.cardDetected(store.cardDrive, 1);
+    }
+    ShowDiskStatus();
+    // The distribution clears the flag when it is done; until then commands wait.
+    store.loaderBusy = true;
+    context_.loader->DistributeRecords();
+}
+
+void CMainFrame::ShowBackups(int devType) {
+    RecordStore& store = context_.store;
+    if (store.showingBackup && store.devType == devType) {
+        return;
+    }
+    store.showingBackup = true;
+    store.devType = devType;
+    ShowDiskStatus();
+    view_->SetRemarkColumnWidth(devType == 1 ? 120 : 0);
+    view_->SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
+    WriteSettingInt("DevType", devType);
+    timer20_.stop();
+    timer30_.stop();
+    timer30_.start(1000);
+}
+
+void CMainFrame::ReloadBackupsLater() {
+    if (!context_.store.showingBackup) {
+        return;
+    }
+    timer20_.stop();
+    timer30_.stop();
+    timer30_.start(1000);
+    ShowDiskStatus();
+}
+
+void CMainFrame::RefreshCurrentList() {
+    if (context_.store.showingBackup) {
+        timer20_.stop();
+        timer30_.stop();
+        timer30_.start(1000);
+    } else {
+        context_.store.cardDrive = 0;
+        timer20_.stop();
+        timer20_.start(1000);
+    }
+    ShowDiskStatus();
+}
+
+void CMainFrame::FireTimer(int id) {
+    switch (id) {
+        case 10:
+            OnTimer10();
+            break;
+        case 20:
+            OnTimer20();
+            break;
+        case 30:
+            OnTimer30();
+            break;
+        default:
+            break;
+    }
+}
+
+void CMainFrame::OnTimer10() {
+    if (context_.IsBusy()) {
+        return;  // a load started first: try again a second later
+    }
+    timer10_.stop();
+    context_.loader->LoadBackups();
+    timer20_.start(2000);
+}
+
+void CMainFrame::OnTimer20() {
+    if (context_.IsBusy() || closing_) {
+        return;
+    }
+    RecordStore& store = context_.store;
+    if (store.cardDrive != 0 && !context_.loader->CardStillPresent()) {
+        store.cardDrive = 0;
+        if (store.showingBackup) {
+            context_.loader->DetectCard();
+            return;
+        }
+        context_.bridge.ClearRecordPanes();
+        store.showingBackup = true;
+        ReloadBackupsLater();
+        if (context_.cardRemoved) {
+            context_.cardRemoved(store.devType);
+        }
+    }
+    if (store.cardDrive != 0 && !store.cardRecords.Empty()) {
+        return;
+    }
+    context_.loader->DetectCard();
+}
+
+void CMainFrame::OnTimer30() {
+    if (context_.IsBusy() || closing_) {
+        return;  // fires again a second later
+    }
+    context_.bridge.ClearRecordPanes();
+    context_.loader->LoadBackups();
+    timer30_.stop();
+    timer20_.stop();
+    timer20_.start(2000);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    closing_ = true;
+    context_.store.stopRequested = true;
+    for (int category = 1; category <= 9; ++category) {
+        if (CRecordListPane* pane = context_.categoryPanes[category]) {
+            pane->StopRefresh();
+        }
+    }
+    timer10_.stop();
+    timer20_.stop();
+    timer30_.stop();
+    // Workers end before the windows they report to.
+    context_.StopWorkers();
+    QMainWindow::closeEvent(event);
+}
 
 }  // namespace orvix::gui

@@ -1,14 +1,89 @@
 #pragma once
-// The single top-level window: hosts the record view, the menus and the status bar.
+// The single top-level window: hosts the record view, the menus (File, Language, Tools, Help)
+// with their command ids, the five-pane status bar, the load progress window, and the three
+// timers that drive the store: 10 loads the backups after start, 20 watches for the card every
+// two seconds, 30 reloads the backups after a switch. Closing stops every worker and waits for it.
+// UI thread only.
 #include <QMainWindow>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <map>
+
+class QAction;
+class QLabel;
+class QMenu;
 
 namespace orvix::gui {
+
+class AppContext;
+class CLoadProgressDlg;
+class COrvixView;
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
-    explicit CMainFrame(QWidget* parent = nullptr);
+    explicit CMainFrame(AppContext& context, QWidget* parent = nullptr);
     ~CMainFrame() override;
+
+    COrvixView* View() const { return view_; }
+    CLoadProgressDlg* ProgressDialog() const { return progressDialog_; }
+
+    void ShowCategoryStatus(int paneId, int count);
+    void ShowDiskStatus();
+    void ShowRebuildStatus(char drive, bool running);
+    void ReloadBackupsLater();
+    void RefreshCurrentList();
+    void RetextFrame();
+    // The device library's notification: kind 0 connection, 1 parameter, 2 written.
+    void OnDeviceNotify(int kind, int value);
+
+    void OnCommand(int id);
+    // A command of another part of the program; its menu item appears once registered.
+    void RegisterCommand(int id, std::function<void()> handler);
+    QAction* ActionFor(int id) const;
+    // Check marks as the update handlers set them when a menu opens.
+    void UpdateMenuChecks();
+
+    QString StatusText(int pane) const;
+    // Runs the handler of timer 10, 20 or 30 now (tests).
+    void FireTimer(int id);
+    QTimer& Timer10() { return timer10_; }
+    QTimer& Timer20() { return timer20_; }
+    QTimer& Timer30() { return timer30_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildStatusBar();
+    void OnTimer10();
+    void OnTimer20();
+    void OnTimer30();
+    void SetLanguage(int language);
+    void ShowBackups(int devType);
+    void ShowCardRecords();
+    bool Busy();
+    void ResizeStatusPanes();
+
+    AppContext& context_;
+    COrvixView* view_ = nullptr;
+    CLoadProgressDlg* progressDialog_ = nullptr;
+    std::array<QMenu*, 4> menus_{};
+    std::map<int, QAction*> actions_;
+    std::map<int, std::function<void()>> registered_;
+    std::array<QLabel*, 5> statusPanes_{};
+    int deviceConnected_ = 0;
+    int statusCategory_ = 1;
+    int statusCount_ = 0;
+    bool rebuildRunning_ = false;
+    char rebuildDrive_ = 0;
+    bool closing_ = false;
+    QTimer timer10_;
+    QTimer timer20_;
+    QTimer timer30_;
 };
 
 }  // namespace orvix::gui

@@ -2,10 +2,15 @@
 
 #include <QFile>
 #include <QScreen>
-#include <QStyle>
 
+#include "core/audio/CWaveOutPlayer.h"
 #include "core/settings/Settings.h"
+#include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
+#include "gui/app/COrvixDoc.h"
+#include "gui/app/LangText.h"
+#include "gui/audio/CPlayerPane.h"
+#include "gui/audio/QtAudioSink.h"
 
 namespace orvix::gui {
 
@@ -13,9 +18,19 @@ COrvixApp::COrvixApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Orvix"));
 }
 
-COrvixApp::~COrvixApp() = default;
+COrvixApp::~COrvixApp() {
+    mainFrame_.reset();
+    context_.reset();
+    waveOut_.reset();
+}
 
-COrvixApp* COrvixApp::Instance() { return qobject_cast<COrvixApp*>(QCoreApplication::instance()); }
+COrvixApp* COrvixApp::Instance() {
+    return qobject_cast<COrvixApp*>(QCoreApplication::instance());
+}
+
+int COrvixApp::DevType() const {
+    return context_ ? context_->store.devType.load() : 0;
+}
 
 QString COrvixApp::MainTitle() {
     return QStringLiteral("%1  %2").arg(QString::fromStdString(GetSettingString("Software")),
@@ -27,29 +42,55 @@ bool COrvixApp::InitInstance() {
         return false;
     }
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
-    devType_ = GetSettingInt("DevType") == 1 ? 1 : 0;
+    QtAudioSink::Install();
+    waveOut_ = std::make_unique<CWaveOutPlayer>();
+    context_ = std::make_unique<AppContext>();
+    context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    context_->makePlayerPane = [this](AppContext&,
+                                      QWidget* parent) -> std::unique_ptr<IPlayerPane> {
+        return std::make_unique<CPlayerPane>(*waveOut_, parent);
+    };
+    ApplyLanguageLook();
     ApplySkin();
 
-    mainFrame_ = std::make_unique<CMainFrame>();
+    document_ = std::make_unique<COrvixDoc>();
+    mainFrame_ = std::make_unique<CMainFrame>(*context_);
+    waveOut_->Open(WAVEOUT_IMA_ADPCM);
     mainFrame_->setWindowTitle(MainTitle());
-    mainFrame_->resize(1100, 720);
+    QSize size(1240, 760);
     if (QScreen* screen = primaryScreen()) {
+        // Room for the window's frame on small screens.
+        size = size.boundedTo(screen->availableGeometry().size() - QSize(40, 60));
+        mainFrame_->resize(size);
         mainFrame_->move(screen->availableGeometry().center() - mainFrame_->rect().center());
+    } else {
+        mainFrame_->resize(size);
     }
     mainFrame_->show();
     return true;
 }
 
 int COrvixApp::ExitInstance(int result) {
+    if (context_) {
+        context_->StopWorkers();
+    }
+    // Windows first (the category-1 list saves its column widths), then the records.
     mainFrame_.reset();
+    document_.reset();
+    context_.reset();
+    if (waveOut_) {
+        waveOut_->Close();
+        waveOut_.reset();
+    }
     instanceLock_.Release();
     return result;
 }
 
 void COrvixApp::ApplySkin() {
-    QFile skin(QString::fromStdString(GetModuleDirectory()) + QStringLiteral("/Skin/Office2007.qss"));
+    QFile skin(QString::fromStdString(GetModuleDirectory()) +
+               QStringLiteral("/Skin/Office2007.qss"));
     if (skin.open(QIODevice::ReadOnly)) {
-        setStyleSheet(QString::fromUtf8(skin.readAll()));
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
     }
 }
 

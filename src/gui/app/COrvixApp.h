@@ -1,14 +1,21 @@
 #pragma once
-// The application object: single instance, language and device type at start, the main window,
-// and an orderly end. Lives on the UI thread for the whole process.
+// The application object: single instance, language and device type at start, the record store
+// (through its AppContext), the wave output engine, the main window, and an orderly end. Lives on
+// the UI thread for the whole process.
 #include <QApplication>
 #include <memory>
 
 #include "gui/app/SingleInstanceLock.h"
 
+namespace orvix {
+class CWaveOutPlayer;
+}
+
 namespace orvix::gui {
 
+class AppContext;
 class CMainFrame;
+class COrvixDoc;
 
 inline constexpr const char* kVersionText = "1.0.0.17 20110810";
 
@@ -23,18 +30,21 @@ public:
     int ExitInstance(int result);
 
     CMainFrame* MainFrame() const { return mainFrame_.get(); }
-    int DevType() const { return devType_; }
+    AppContext* Context() const { return context_.get(); }
+    int DevType() const;
 
     static COrvixApp* Instance();
     // "%s  %s" with the product name and the version.
     static QString MainTitle();
+    // Reads the skin beside the program (Skin/Office2007.qss) and applies it; silent when absent.
+    static void ApplySkin();
 
 private:
-    void ApplySkin();
-
     SingleInstanceLock instanceLock_;
+    std::unique_ptr<CWaveOutPlayer> waveOut_;
+    std::unique_ptr<AppContext> context_;
+    std::unique_ptr<COrvixDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;
-    int devType_ = 0;
 };
 
 }  // namespace orvix::gui

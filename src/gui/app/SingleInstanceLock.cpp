@@ -1,8 +1,9 @@
 #include "gui/app/SingleInstanceLock.h"
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QStandardPaths>
-#include <unistd.h>
 
 namespace orvix::gui {
 

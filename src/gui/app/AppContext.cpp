@@ -1,0 +1,30 @@
+#include "gui/app/AppContext.h"
+
+#include "gui/views/IPlayerPane.h"
+
+namespace orvix::gui {
+
+AppContext::AppContext() : bridge(*this) {
+    loader = std::make_unique<RecordLoader>(store, &bridge, SystemVolumes());
+    store.AddObserver(&bridge);
+}
+
+AppContext::~AppContext() {
+    StopWorkers();
+    loader.reset();
+    store.RemoveObserver(&bridge);
+}
+
+bool AppContext::IsBusy() const {
+    return store.loaderBusy || bridge.PendingReports() > 0 || listReaders_ > 0;
+}
+
+void AppContext::StopWorkers() {
+    store.stopRequested = true;
+    if (loader) {
+        loader->WaitForWorkers();
+    }
+    fileInfo.Stop();
+}
+
+}  // namespace orvix::gui

@@ -1,0 +1,8 @@
+#pragma once
+// What the process must settle before the application object exists: the embedded browser runs
+// without its sandbox as root and without a GPU, and shares OpenGL contexts. Main thread, once.
+namespace orvix::gui {
+
+void PrepareProcessBeforeApplication();
+
+}  // namespace orvix::gui

@@ -1,0 +1,274 @@
+#include "gui/app/StoreBridge.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTimer>
+#include <array>
+
+#include "core/settings/Settings.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/CLoadProgressDlg.h"
+#include "gui/app/CMainFrame.h"
+#include "gui/app/LangText.h"
+#include "gui/views/COrvixView.h"
+#include "gui/views/CRecordListPane.h"
+#include "gui/views/RecordRowFormat.h"
+
+namespace orvix::gui {
+
+namespace {
+constexpr qint64 kSliceMilliseconds = 4;
+}  // namespace
+
+StoreBridge::StoreBridge(AppContext& context) : context_(context) {}
+
+StoreBridge::~StoreBridge() = default;
+
+void StoreBridge::Post(std::function<void()> task) {
+    ++pending_;
+    std::lock_guard lock(tasksMutex_);
+    tasks_.push_back(std::move(task));
+    if (!drainScheduled_) {
+        drainScheduled_ = true;
+        QMetaObject::invokeMethod(this, &StoreBridge::Drain, Qt::QueuedConnection);
+    }
+}
+
+void StoreBridge::Drain() {
+    QElapsedTimer slice;
+    slice.start();
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::lock_guard lock(tasksMutex_);
+            if (tasks_.empty()) {
+                drainScheduled_ = false;
+                return;
+            }
+            if (slice.elapsed() >= kSliceMilliseconds) {
+                // The rest waits for the next turn of the event loop, after input and timers.
+                QTimer::singleShot(0, this, &StoreBridge::Drain);
+                return;
+            }
+            task = std::move(tasks_.front());
+            tasks_.pop_front();
+        }
+        task();
+        --pending_;
+    }
+}
+
+bool StoreBridge::HasMainWindow() const {
+    return context_.frame != nullptr;
+}
+
+void StoreBridge::CardDetected(char drive, int devType) {
+    auto apply = [this, drive, devType] {
+        if (context_.view != nullptr) {
+            context_.view->SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
+            context_.view->SetRemarkColumnWidth(devType == 1 ? 120 : 0);
+        }
+        if (context_.cardDetected) {
+            context_.cardDetected(drive, devType);
+        }
+    };
+    if (QThread::currentThread() == thread()) {
+        apply();
+    } else {
+        Post(apply);
+    }
+}
+
+void StoreBridge::PhoneBookPageDisabled() {
+    auto apply = [this] {
+        if (context_.phoneBookPageDisabled) {
+            context_.phoneBookPageDisabled();
+        }
+    };
+    if (QThread::currentThread() == thread()) {
+        apply();
+    } else {
+        Post(apply);
+    }
+}
+
+bool StoreBridge::RunAutomaticBackup() {
+    return context_.runAutomaticBackup ? context_.runAutomaticBackup() : false;
+}
+
+void StoreBridge::ProgressShown(LoadSource source, int total) {
+    {
+        std::lock_guard lock(progressMutex_);
+        progressPosition_ = 0;
+        progressText_.clear();
+    }
+    Post([this, source, total] {
+        if (context_.progressDialog != nullptr) {
+            context_.progressDialog->Start(Lang(ProgressCaptionTextId(source)), total);
+        }
+    });
+}
+
+void StoreBridge::ProgressChanged(int position, const std::string& text) {
+    std::lock_guard lock(progressMutex_);
+    progressPosition_ = position;
+    progressText_ = text;
+    if (progressPosted_) {
+        return;  // the update on its way will show the latest figures
+    }
+    progressPosted_ = true;
+    Post([this] {
+        int position = 0;
+        std::string text;
+        {
+            std::lock_guard lock(progressMutex_);
+            position = progressPosition_;
+            text = progressText_;
+            progressPosted_ = false;
+        }
+        if (context_.progressDialog != nullptr) {
+            context_.progressDialog->SetProgress(position, QString::fromStdString(text));
+        }
+    });
+}
+
+void StoreBridge::ProgressHidden() {
+    Post([this] {
+        if (context_.progressDialog != nullptr) {
+            context_.progressDialog->Finish();
+        }
+    });
+}
+
+void StoreBridge::DiskStatusChanged() {
+    Post([this] {
+        if (context_.frame != nullptr) {
+            context_.frame->ShowDiskStatus();
+        }
+    });
+}
+
+void StoreBridge::PanesCleared() {
+    panesList_ = static_cast<int>(context_.store.showingBackup ? RecordListId::kBackup
+                                                               : RecordListId::kCard);
+    const uint64_t generation = generation_;
+    Post([this, generation] {
+        if (generation == generation_) {
+            ClearRecordPanes();
+        }
+    });
+}
+
+void StoreBridge::ClearRecordPanes() {
+    for (int category = 1; category <= 9; ++category) {
+        if (CRecordListPane* pane = context_.categoryPanes[category]) {
+            pane->StopRefresh();
+            pane->List()->DeleteAllRows();
+        }
+    }
+    if (context_.view != nullptr) {
+        context_.view->ReportCurrentPane();
+    }
+}
+
+void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
+    // Formatting happens here, on the distributing thread; the UI thread only appends.
+    const uint64_t generation = generation_;
+    const int devType = context_.store.devType;
+    const RowFormatter formatter(devType, CurrentLanguage());
+    std::array<std::vector<SortListRowInit>, 10> paneRows;
+    std::vector<RecordFileJob> jobs;
+    jobs.reserve(rows.size());
+    for (const PaneRow& row : rows) {
+        jobs.push_back({row.record, std::u16string(FieldText(row.record->filePath)),
+                        WantsRecordingNote(*row.record, devType)});
+        SortListRowInit init = formatter.Format(*row.record);
+        int last = -1;
+        for (int category : row.categories) {
+            if (category >= 1 && category <= 9) {
+                last = category;
+            }
+        }
+        for (int category : row.categories) {
+            if (category < 1 || category > 9) {
+                continue;
+            }
+            if (category == last) {
+                paneRows[category].push_back(std::move(init));
+                break;
+            }
+            paneRows[category].push_back(init);
+        }
+    }
+    // The recording facts are looked up while the UI thread appends the rows.
+    context_.fileInfo.Enqueue(std::move(jobs));
+    Post([this, generation, paneRows = std::move(paneRows)]() mutable {
+        if (generation != generation_) {
+            return;
+        }
+        for (int category = 1; category <= 9; ++category) {
+            if (CRecordListPane* pane = context_.categoryPanes[category]) {
+                pane->AppendRows(std::move(paneRows[category]), false);
+            }
+        }
+        if (context_.view != nullptr) {
+            context_.view->ReportCurrentPane();
+        }
+    });
+}
+
+void StoreBridge::ShowPane(int paneId) {
+    Post([this, paneId] {
+        if (context_.view != nullptr) {
+            context_.view->ShowPane(paneId);
+        }
+    });
+}
+
+void StoreBridge::LoadFinished() {
+    Post([this] {
+        if (context_.frame != nullptr) {
+            context_.frame->ShowDiskStatus();
+        }
+    });
+}
+
+void StoreBridge::RebuildStatusChanged(char drive, bool running) {
+    Post([this, drive, running] {
+        if (context_.frame != nullptr) {
+            context_.frame->ShowRebuildStatus(drive, running);
+        }
+    });
+}
+
+void StoreBridge::RecordAboutToBeFreed(RecordListId /*list*/, const CallRecord* record) {
+    // Rows must not outlive their record: take them out of every pane first.
+    for (int category = 1; category <= 10; ++category) {
+        if (CRecordListPane* pane = context_.categoryPanes[category]) {
+            pane->RemoveRecordRows(record);
+        }
+    }
+    if (context_.view != nullptr) {
+        context_.view->RecordAboutToBeFreed(record);
+    }
+    context_.fileInfo.Forget(record);
+}
+
+void StoreBridge::ListAboutToBeCleared(RecordListId list) {
+    if (list == RecordListId::kImported) {
+        if (CRecordListPane* pane = context_.categoryPanes[10]) {
+            pane->StopRefresh();
+            pane->List()->DeleteAllRows();
+        }
+    } else if (static_cast<int>(list) == panesList_) {
+        // Rows formatted from this list and facts asked for it are void now.
+        ++generation_;
+        context_.fileInfo.ForgetAll();
+        ClearRecordPanes();
+    }
+    if (context_.view != nullptr) {
+        context_.view->RecordListAboutToBeCleared(list);
+    }
+}
+
+}  // namespace orvix::gui

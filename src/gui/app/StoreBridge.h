@@ -1,0 +1,72 @@
+#pragma once
+// Carries the record loader's reports to the windows: every callback that comes from a worker
+// thread becomes a task in one ordered queue that the UI thread works off in slices of a few
+// milliseconds, so a flood of reports never stalls the window. Rows of a distribution are
+// formatted on the distributing thread; the UI thread only appends finished rows. Also the
+// store's observer: before records are freed it takes their rows out of every pane. Lives on the
+// UI thread.
+#include <QObject>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include "core/store/LoaderEvents.h"
+#include "core/store/RecordStore.h"
+
+namespace orvix::gui {
+
+class AppContext;
+
+class StoreBridge : public QObject, public LoaderEvents, public RecordStoreObserver {
+    Q_OBJECT
+public:
+    explicit StoreBridge(AppContext& context);
+    ~StoreBridge() override;
+
+    // Reports posted but not yet handled on the UI thread.
+    int PendingReports() const { return pending_.load(); }
+
+    // LoaderEvents
+    bool HasMainWindow() const override;
+    void CardDetected(char drive, int devType) override;
+    void PhoneBookPageDisabled() override;
+    void ProgressShown(LoadSource source, int total) override;
+    void ProgressChanged(int position, const std::string& text) override;
+    void ProgressHidden() override;
+    bool RunAutomaticBackup() override;
+    void DiskStatusChanged() override;
+    void PanesCleared() override;
+    void RowsAdded(std::vector<PaneRow> rows) override;
+    void ShowPane(int paneId) override;
+    void LoadFinished() override;
+    void RebuildStatusChanged(char drive, bool running) override;
+
+    // RecordStoreObserver
+    void RecordAboutToBeFreed(RecordListId list, const CallRecord* record) override;
+    void ListAboutToBeCleared(RecordListId list) override;
+
+    // Empties the panes of categories 1..9 (their rows point into the shown list).
+    void ClearRecordPanes();
+
+private:
+    void Post(std::function<void()> task);
+    void Drain();
+
+    AppContext& context_;
+    std::atomic<int> pending_{0};
+    std::mutex tasksMutex_;  // guards tasks_ and drainScheduled_
+    std::deque<std::function<void()>> tasks_;
+    bool drainScheduled_ = false;
+    // Rows formatted before a list was cleared must not reach the panes.
+    std::atomic<uint64_t> generation_{0};
+    // Which list the rows of panes 1..9 point into.
+    std::atomic<int> panesList_{static_cast<int>(RecordListId::kBackup)};
+    std::mutex progressMutex_;
+    int progressPosition_ = 0;
+    std::string progressText_;
+    bool progressPosted_ = false;
+};
+
+}  // namespace orvix::gui

@@ -1,0 +1,635 @@
+#include "gui/audio/CPlayerPane.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QResizeEvent>
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "core/audio/PlaybackBlockDecoder.h"
+#include "core/audio/RecordingFormat.h"
+#include "core/platform/VolumeTable.h"
+#include "gui/app/LangText.h"
+#include "gui/audio/CWaveformCtrl.h"
+#include "gui/views/CSortListCtrl.h"
+
+namespace orvix::gui {
+
+namespace {
+
+constexpr int kPreviousText = 88;
+constexpr int kNextText = 89;
+constexpr int kPlaySelectionText = 162;
+constexpr int kNoDeviceText = 169;
+constexpr int kNoDeviceCaption = 170;
+constexpr int kPlayText = 189;
+constexpr int kPlayMarkedText = 190;
+constexpr int kPauseText = 191;
+constexpr int kStopText = 192;
+
+constexpr auto kStopWait = std::chrono::milliseconds(500);
+
+// Button order in buttons_, with each button's id and text.
+constexpr struct {
+    int id;
+    int text;
+} kButtons[] = {
+    {CPlayerPane::IDC_PREVIOUS, kPreviousText},
+    {CPlayerPane::IDC_PLAY, kPlayText},
+    {CPlayerPane::IDC_PLAY_SELECTION, kPlaySelectionText},
+    {CPlayerPane::IDC_PLAY_MARKED, kPlayMarkedText},
+    {CPlayerPane::IDC_STOP, kStopText},
+    {CPlayerPane::IDC_NEXT, kNextText},
+};
+
+// A GSM stream decoded from the middle takes a while to settle; decoding the blocks before it
+// first makes the start of a run sound (and draw) as it does when the stream is played through.
+constexpr int kGsmLeadInBlocks = 2;
+
+// Decodes block `block` of `file` into `samples` (kMaxBlockSamples); returns the sample count.
+// `nextBlock` is the block the GSM stream would continue with.
+int DecodeInStream(const RecordingFile& file, int block, RecordingDecoder& gsm, int& nextBlock,
+                   int16_t* samples) {
+    const int32_t formatTag = file.Layout().formatTag;
+    if (formatTag == kFormatGsm610 && block != nextBlock) {
+        gsm.Restart();
+        for (int lead = std::max(0, block - kGsmLeadInBlocks); lead < block; ++lead) {
+            int n = 0;
+            const uint8_t* bytes = file.BlockData(lead, n);
+            DecodePlaybackBlock(formatTag, bytes, n, gsm, samples);
+        }
+    }
+    int n = 0;
+    const uint8_t* bytes = file.BlockData(block, n);
+    nextBlock = block + 1;
+    if (bytes == nullptr) {
+        return 0;
+    }
+    return DecodePlaybackBlock(formatTag, bytes, n, gsm, samples);
+}
+
+}  // namespace
+
+CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
+    : QWidget(parent), engine_(engine), playSamples_(kMaxBlockSamples) {
+    waveform = new CWaveformCtrl(this);
+    waveform->setObjectName(QString::number(IDC_WAVEFORM));
+    waveform->SetSurfaceLock(&decodeLock);
+    connect(waveform, &CWaveformCtrl::seekRequested, this, &CPlayerPane::OnWaveformSeek);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        auto* button = new QPushButton(this);
+        const int id = kButtons[i].id;
+        button->setObjectName(QString::number(id));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
+        buttons_[i] = button;
+    }
+    SetButtonTexts();
+    timer10_.setTimerType(Qt::PreciseTimer);  // a late step leaves the output without data
+    timer10_.setInterval(1000);
+    timer11_.setInterval(1000);
+    connect(&timer10_, &QTimer::timeout, this, &CPlayerPane::PlayStep);
+    connect(&timer11_, &QTimer::timeout, this, &CPlayerPane::OnTimer11);
+    warn_ = [this](const QString& text, const QString& caption) {
+        QMessageBox::warning(this, caption, text);
+    };
+    setMinimumHeight(60);
+    LayOut(width(), height());
+}
+
+CPlayerPane::~CPlayerPane() {
+    // The decode threads draw into the waveform: they end before anything goes.
+    stopDecoding = true;
+    JoinDecodeThreads();
+    timer10_.stop();
+    timer11_.stop();
+    engine_.Reset();
+}
+
+void CPlayerPane::SetTimerIntervals(int playStepMs, int deferredOpenMs) {
+    timer10_.setInterval(playStepMs);
+    timer11_.setInterval(deferredOpenMs);
+}
+
+QPushButton* CPlayerPane::Button(int id) const {
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        if (kButtons[i].id == id) {
+            return buttons_[i];
+        }
+    }
+    return nullptr;
+}
+
+bool CPlayerPane::IsDecoding() const {
+    return decodeRunning_[0] || decodeRunning_[1];
+}
+
+bool CPlayerPane::IsOpening() const {
+    return IsDecoding() && decodeKind_ == DecodeKind::kOpen;
+}
+
+// ---- list ---------------------------------------------------------------------------------
+
+void CPlayerPane::PlayList(CSortListCtrl* list) {
+    if (recordList != nullptr) {
+        HighlightRow(false);
+    }
+    recordList = list;
+    currentRowValue_ = 0;
+    currentRow = list != nullptr ? std::max(list->GetNextSelectedItem(-1), 0) : 0;
+    CallRecord record;
+    if (FetchRow(record)) {
+        LoadRecord(record);
+    }
+}
+
+bool CPlayerPane::FetchRow(CallRecord& recordOut) {
+    if (recordList == nullptr || currentRow < 0 || currentRow >= recordList->GetItemCount()) {
+        return false;
+    }
+    const quintptr value = recordList->GetItemData(currentRow);
+    if (value == 0) {
+        return false;
+    }
+    currentRowValue_ = value;
+    recordOut = *reinterpret_cast<const CallRecord*>(value);
+    return true;
+}
+
+void CPlayerPane::FindCurrentRowAgain() {
+    // A sort moves the rows under us; the highlight travels with the record, so must we.
+    if (recordList == nullptr || currentRowValue_ == 0) {
+        return;
+    }
+    const bool inRange = currentRow >= 0 && currentRow < recordList->GetItemCount();
+    if (inRange && recordList->GetItemData(currentRow) == currentRowValue_) {
+        return;
+    }
+    const int row = recordList->FindItemByData(currentRowValue_);
+    if (row >= 0) {
+        currentRow = row;
+    }
+}
+
+void CPlayerPane::HighlightRow(bool on) {
+    FindCurrentRowAgain();
+    if (recordList == nullptr || currentRow < 0 || currentRow >= recordList->GetItemCount()) {
+        return;
+    }
+    recordList->SetItemBkColor(currentRow, -1, on ? kPlayingRowColour : kIdleRowColour, true);
+}
+
+void CPlayerPane::RecordAboutToBeFreed(const CallRecord* record) {
+    if (currentRowValue_ == reinterpret_cast<quintptr>(record)) {
+        currentRowValue_ = 0;
+    }
+}
+
+// ---- opening ------------------------------------------------------------------------------
+
+void CPlayerPane::LoadRecord(const CallRecord& record) {
+    currentRecord = record;
+    timer10_.stop();
+    timer11_.stop();
+    engine_.Reset();
+    HighlightRow(true);
+    if (!IsDecoding()) {
+        OpenRecording();
+        return;
+    }
+    StopDecodeThreads();
+    pendingKind_ = DecodeKind::kOpen;
+    timer11_.start();
+}
+
+void CPlayerPane::OnTimer11() {
+    timer11_.stop();
+    stopDecoding = false;
+    if (pendingKind_ == DecodeKind::kRedraw && opened_ && fileData != nullptr) {
+        JoinDecodeThreads();
+        RestartWaveform();
+        StartDecodeThreads(DecodeKind::kRedraw);
+        return;
+    }
+    OpenRecording();
+}
+
+bool CPlayerPane::OpenRecording() {
+    JoinDecodeThreads();  // never swap the data under a running decode
+    stopDecoding = false;
+    opened_ = false;
+    fileData.reset();
+    blockCount = 0;
+    markStart_ = markEnd_ = 0;
+    gsmNextBlock_ = -1;
+
+    const std::string stored = FieldUtf8(currentRecord.filePath);
+    const std::optional<std::string> path = NativePath(stored);
+    auto file = std::make_shared<RecordingFile>();
+    const RecordingFile::OpenResult result =
+        path ? file->Open(*path) : RecordingFile::OpenResult::kNotOpenable;
+    if (result == RecordingFile::OpenResult::kOk) {
+        const int32_t outputType = file->Layout().outputType;
+        // A missing device is tried again as well: sound may have come up since the last open.
+        if (engine_.outputType() != outputType || !engine_.HasDevice()) {
+            engine_.Close();
+            engine_.Open(outputType);
+        }
+    }
+    if (result != RecordingFile::OpenResult::kOk || file->BlockCount() > INT32_MAX) {
+        waveform->Reset();
+        // Nothing plays: the buttons must not offer to pause the previous recording.
+        playState = PLAY_STOPPED;
+        UpdateButtons();
+        return false;
+    }
+    fileData = std::move(file);
+    blockCount = static_cast<int>(fileData->BlockCount());
+    if (fileData->HasMarkedSegment()) {
+        markStart_ = fileData->SegmentStart();
+        markEnd_ = fileData->SegmentEnd();
+    }
+    if (!gsmDecoder) {
+        gsmDecoder = std::make_unique<RecordingDecoder>();
+    }
+    RestartWaveform();
+    StartDecodeThreads(DecodeKind::kOpen);
+    return true;
+}
+
+void CPlayerPane::RestartWaveform() {
+    waveform->Reset();
+    waveform->SetTotalSeconds(blockCount);
+    if (markEnd_ > markStart_) {
+        waveform->SetMarkedSegment(markStart_, markEnd_);
+    }
+}
+
+void CPlayerPane::StartDecodeThreads(DecodeKind kind) {
+    decodeKind_ = kind;
+    const uint64_t generation = ++decodeGeneration_;
+    const int half = blockCount / 2;
+    const DecodeJob job{fileData, blockCount, kind, generation};
+    decodeRunning_[0] = true;
+    decodeRunning_[1] = true;
+    decodeThreads[0] = std::jthread([this, job, half] { DecodeThreadProc(0, 0, half, job); });
+    decodeThreads[1] =
+        std::jthread([this, job, half] { DecodeThreadProc(1, half, job.blockCount, job); });
+}
+
+void CPlayerPane::DecodeThreadProc(int index, int firstBlock, int endBlock, const DecodeJob& job) {
+    // Each thread has its own stream and buffer; only drawing into the waveform is shared.
+    RecordingDecoder gsm;
+    std::vector<int16_t> samples(kMaxBlockSamples);
+    int nextBlock = -1;
+    bool stopped = false;
+    for (int block = firstBlock; block < endBlock; ++block) {
+        if (stopDecoding) {
+            stopped = true;
+            break;
+        }
+        const int count = DecodeInStream(*job.file, block, gsm, nextBlock, samples.data());
+        std::lock_guard lock(decodeLock);
+        waveform->DrawSamples(count, samples.data(), block, job.blockCount);
+    }
+    bool last = false;
+    {
+        // Exactly one thread, the last to end, reports the work done.
+        std::lock_guard lock(decodeLock);
+        decodeRunning_[static_cast<size_t>(index)] = false;
+        last = !decodeRunning_[static_cast<size_t>(1 - index)];
+    }
+    if (last && !stopped && !stopDecoding) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation = job.generation, kind = job.kind] {
+                FinishDecoding(generation, kind);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void CPlayerPane::FinishDecoding(uint64_t generation, DecodeKind kind) {
+    if (generation != decodeGeneration_ || IsDecoding()) {
+        return;  // an open or redraw that was stopped and replaced meanwhile
+    }
+    JoinDecodeThreads();
+    opened_ = true;
+    waveform->RedrawWaveform();
+    if (kind == DecodeKind::kRedraw) {
+        if (playState != PLAY_STOPPED) {
+            waveform->SetPlayPosition(playPosition, blockCount);
+        }
+        return;
+    }
+    playMode = PLAY_ALL;
+    playState = PLAY_STOPPED;
+    playStart = 0;
+    OnCommand(IDC_PLAY);
+}
+
+void CPlayerPane::StopDecodeThreads() {
+    stopDecoding = true;
+    for (auto& running : decodeRunning_) {
+        const auto until = std::chrono::steady_clock::now() + kStopWait;
+        while (running && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    if (!IsDecoding()) {
+        JoinDecodeThreads();
+    }
+}
+
+void CPlayerPane::JoinDecodeThreads() {
+    for (auto& thread : decodeThreads) {
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+}
+
+// ---- playing ------------------------------------------------------------------------------
+
+void CPlayerPane::PlayBlock(int block) {
+    if (fileData == nullptr || block < 0 || block >= blockCount) {
+        return;
+    }
+    const int32_t formatTag = fileData->Layout().formatTag;
+    if (formatTag == kFormatGsm610) {
+        const int count =
+            DecodeInStream(*fileData, block, *gsmDecoder, gsmNextBlock_, playSamples_.data());
+        engine_.Write(playSamples_.data(), static_cast<size_t>(count) * sizeof(int16_t));
+        return;
+    }
+    // IMA ADPCM, mu-law and A-law go to the engine as stored.
+    int n = 0;
+    const uint8_t* bytes = fileData->BlockData(block, n);
+    engine_.Write(bytes, static_cast<size_t>(n));
+}
+
+bool CPlayerPane::RefusesToPlay() {
+    if (IsOpening()) {
+        return true;
+    }
+    if (!engine_.HasDevice()) {
+        warn_(Lang(kNoDeviceText), Lang(kNoDeviceCaption));
+        return true;
+    }
+    return false;
+}
+
+void CPlayerPane::StartRun() {
+    UpdateButtons();
+    timer10_.start();
+    engine_.Reset();
+    waveform->SetPlayPosition(playPosition, blockCount);
+    const int block = playPosition++;
+    PlayBlock(block);
+    queuedAhead_ = -1;
+    WriteAhead();
+}
+
+int CPlayerPane::RunEnd() const {
+    return playMode == PLAY_SELECTION ? selectionEnd
+           : playMode == PLAY_MARKED  ? markEnd
+                                      : blockCount;
+}
+
+void CPlayerPane::WriteAhead() {
+    // The output gets the next block while the current one still plays: a step that comes a
+    // little late then finds it busy rather than run dry, which would be heard as a gap.
+    if (playPosition < RunEnd()) {
+        PlayBlock(playPosition);
+        queuedAhead_ = playPosition;
+    }
+}
+
+void CPlayerPane::PauseRun() {
+    playState = PLAY_PAUSED;
+    UpdateButtons();
+    timer10_.stop();
+    engine_.Reset();
+}
+
+void CPlayerPane::OnCommand(int id) {
+    switch (id) {
+        case IDC_PLAY:
+            OnPlay();
+            break;
+        case IDC_PLAY_SELECTION:
+            OnPlaySelection();
+            break;
+        case IDC_PLAY_MARKED:
+            OnPlayMarked();
+            break;
+        case IDC_STOP:
+            OnStop();
+            break;
+        case IDC_PREVIOUS:
+            OnStep(-1);
+            break;
+        case IDC_NEXT:
+            OnStep(+1);
+            break;
+        default:
+            break;
+    }
+}
+
+void CPlayerPane::OnPlay() {
+    if (RefusesToPlay() || currentRecord.filePath[0] == 0) {
+        return;
+    }
+    if (playMode != PLAY_ALL || playState == PLAY_STOPPED) {
+        playMode = PLAY_ALL;
+        playState = PLAY_PLAYING;
+        playPosition = playStart = 0;
+        StartRun();
+    } else if (playState == PLAY_PAUSED) {
+        playState = PLAY_PLAYING;
+        StartRun();
+    } else {
+        PauseRun();
+    }
+}
+
+void CPlayerPane::OnPlaySelection() {
+    if (RefusesToPlay()) {
+        return;
+    }
+    if (waveform->GetSelectionStartSeconds() >= waveform->GetSelectionEndSeconds()) {
+        return;
+    }
+    const int start = waveform->GetSelectionStartSeconds() + 1;
+    const int end = waveform->GetSelectionEndSeconds();
+    if (playMode == PLAY_SELECTION && playState == PLAY_PAUSED) {
+        playState = PLAY_PLAYING;
+        StartRun();
+    } else if (playMode == PLAY_SELECTION && playState == PLAY_PLAYING) {
+        PauseRun();
+    } else {
+        selectionEnd = end;
+        playMode = PLAY_SELECTION;
+        playState = PLAY_PLAYING;
+        playStart = playPosition = start;
+        StartRun();
+    }
+}
+
+void CPlayerPane::OnPlayMarked() {
+    if (RefusesToPlay()) {
+        return;
+    }
+    if (markStart_ >= markEnd_) {
+        return;
+    }
+    if (playMode == PLAY_MARKED && playState == PLAY_PAUSED) {
+        playState = PLAY_PLAYING;
+        StartRun();
+    } else if (playMode == PLAY_MARKED && playState == PLAY_PLAYING) {
+        PauseRun();
+    } else {
+        markEnd = markEnd_;
+        playMode = PLAY_MARKED;
+        playState = PLAY_PLAYING;
+        playStart = playPosition = markStart_;
+        StartRun();
+    }
+}
+
+void CPlayerPane::OnWaveformSeek(int second) {
+    if (RefusesToPlay()) {
+        return;
+    }
+    playMode = PLAY_ALL;
+    playState = PLAY_PLAYING;
+    playPosition = playStart = second;
+    StartRun();
+}
+
+void CPlayerPane::OnStop() {
+    if (playState != PLAY_PAUSED && playState != PLAY_PLAYING) {
+        return;
+    }
+    playState = PLAY_STOPPED;
+    UpdateButtons();
+    waveform->RedrawWaveform();
+    timer10_.stop();
+    engine_.Reset();
+}
+
+void CPlayerPane::PlayStep() {
+    const int end = RunEnd();
+    // A run that starts at its end (a one-second selection) plays no block past it.
+    if (playPosition < end) {
+        const int block = playPosition++;
+        if (block != queuedAhead_) {
+            PlayBlock(block);
+        }
+        WriteAhead();
+        waveform->SetPlayPosition(playPosition, blockCount);
+    }
+    if (playPosition >= end) {
+        playState = PLAY_STOPPED;
+        UpdateButtons();
+        timer10_.stop();  // the engine is not reset: the last block plays out
+    }
+}
+
+void CPlayerPane::OnStep(int direction) {
+    if (IsOpening() || recordList == nullptr) {
+        return;
+    }
+    timer10_.stop();
+    engine_.Reset();
+    HighlightRow(false);
+    const int rows = recordList->GetItemCount();
+    currentRow += direction;
+    if (currentRow < 0) {
+        currentRow = rows - 1;
+    } else if (currentRow >= rows) {
+        currentRow = 0;
+    }
+    CallRecord record;
+    if (FetchRow(record)) {
+        LoadRecord(record);
+    }
+}
+
+// ---- buttons and layout -------------------------------------------------------------------
+
+void CPlayerPane::SetButtonTexts() {
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        buttons_[i]->setText(Lang(kButtons[i].text));
+    }
+}
+
+void CPlayerPane::UpdateButtons() {
+    const int active = playMode == PLAY_SELECTION ? IDC_PLAY_SELECTION
+                       : playMode == PLAY_MARKED  ? IDC_PLAY_MARKED
+                                                  : IDC_PLAY;
+    for (int id : {IDC_PLAY, IDC_PLAY_SELECTION, IDC_PLAY_MARKED}) {
+        const int own = id == IDC_PLAY             ? kPlayText
+                        : id == IDC_PLAY_SELECTION ? kPlaySelectionText
+                                                   : kPlayMarkedText;
+        const bool pauseLabel = id == active && playState == PLAY_PLAYING;
+        Button(id)->setText(Lang(pauseLabel ? kPauseText : own));
+    }
+}
+
+void CPlayerPane::ApplyLanguage() {
+    SetButtonTexts();
+    UpdateButtons();  // a playing mode keeps its pause label
+    waveform->RedrawTimeStrip();
+}
+
+void CPlayerPane::LayOut(int cx, int cy) {
+    waveform->setGeometry(2, 2, std::max(cx - 4, 0), std::max(cy - 29, 0));
+    const int w = std::max((cx - 16) / 6, 0);
+    const int y = cy - 26;
+    Button(IDC_PREVIOUS)->setGeometry(2, y, w, 25);
+    Button(IDC_PLAY)->setGeometry(w + 5, y, w, 25);
+    Button(IDC_PLAY_SELECTION)->setGeometry(2 * w + 8, y, w, 25);
+    Button(IDC_PLAY_MARKED)->setGeometry(3 * w + 11, y, w, 25);
+    Button(IDC_STOP)->setGeometry(4 * w + 14, y, w, 25);
+    Button(IDC_NEXT)->setGeometry(5 * w + 17, y, w, 25);
+}
+
+void CPlayerPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    LayOut(event->size().width(), event->size().height());
+    if (event->oldSize() == event->size() || currentRecord.filePath[0] == 0) {
+        return;
+    }
+    // Draw again at the new size once the sizing has settled; the sound goes on meanwhile.
+    const bool openInProgress =
+        IsOpening() || (timer11_.isActive() && pendingKind_ == DecodeKind::kOpen);
+    if (IsDecoding()) {
+        StopDecodeThreads();
+    }
+    pendingKind_ = openInProgress || !opened_ ? DecodeKind::kOpen : DecodeKind::kRedraw;
+    timer11_.start();
+}
+
+void CPlayerPane::closeEvent(QCloseEvent* event) {
+    if (IsOpening()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void CPlayerPane::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (IsOpening() && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace orvix::gui

@@ -1,0 +1,179 @@
+#pragma once
+// The player below the record lists: a waveform and six buttons. It plays the recording of a row
+// of a record list (previous/next walk the list), in three modes: the whole recording, the
+// selection dragged on the waveform, and the marked segment of an .xtr recording. Opening reads
+// the whole file and draws the waveform on two decode threads; when both are done playback starts
+// by itself. Playback runs on the UI thread: timer 10 writes one block a second to the wave
+// output engine, one block ahead of the one heard. Reads recorder .wav (IMA ADPCM from byte 60) and
+// .xtr files (GSM 06.10, IMA ADPCM, mu-law, A-law).
+//
+// Threads: every member is for the UI thread. The decode threads only read the opened recording
+// and draw into the waveform's surface under decodeLock; they report back through queued calls.
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/audio/CWaveOutPlayer.h"
+#include "core/audio/RecordingDecoder.h"
+#include "core/audio/RecordingFile.h"
+#include "core/store/CallRecord.h"
+#include "gui/views/IPlayerPane.h"
+
+namespace orvix::gui {
+
+class CSortListCtrl;
+class CWaveformCtrl;
+
+class CPlayerPane : public QWidget, public IPlayerPane {
+    Q_OBJECT
+public:
+    enum PlayMode : int { PLAY_ALL = 0, PLAY_SELECTION = 1, PLAY_MARKED = 2 };
+    enum PlayState : int { PLAY_STOPPED = 0, PLAY_PAUSED = 1, PLAY_PLAYING = 2 };
+    enum ControlId : int {
+        IDC_WAVEFORM = 1085,
+        IDC_PREVIOUS = 1045,
+        IDC_NEXT = 1046,
+        IDC_PLAY_SELECTION = 1047,
+        IDC_PLAY = 1048,
+        IDC_PLAY_MARKED = 1050,
+        IDC_STOP = 1051,
+    };
+    static constexpr QRgb kPlayingRowColour = 0xFF378CF8;  // RGB(55, 140, 248)
+    static constexpr QRgb kIdleRowColour = 0xFFFFFFFF;
+
+    // `engine` is the program's wave output engine; it outlives the pane.
+    explicit CPlayerPane(CWaveOutPlayer& engine, QWidget* parent = nullptr);
+    ~CPlayerPane() override;
+
+    // IPlayerPane
+    QWidget* Widget() override { return this; }
+    // Plays the first selected row of `list` (row 0 when none is selected).
+    void PlayList(CSortListCtrl* list) override;
+    void ApplyLanguage() override;
+    bool HasDevice() const override { return engine_.HasDevice(); }
+    void RecordAboutToBeFreed(const CallRecord* record) override;
+
+    // Makes `record` (copied) the one played; opens it at once or, while the previous one is
+    // still being decoded, one timer period later.
+    void LoadRecord(const CallRecord& record);
+    // A button's command: IDC_PLAY, IDC_STOP, ...
+    void OnCommand(int id);
+    // The waveform asked to play from `second`.
+    void OnWaveformSeek(int second);
+    // What timer 10 does each period: plays the next block and ends the run at its end.
+    void PlayStep();
+
+    // Shows the no-device warning; tests replace the message box.
+    using WarningHandler = std::function<void(const QString& text, const QString& caption)>;
+    void SetWarningHandler(WarningHandler handler) { warn_ = std::move(handler); }
+    // Periods of timer 10 (play step) and timer 11 (deferred open); tests shorten them.
+    void SetTimerIntervals(int playStepMs, int deferredOpenMs);
+
+    // State, for the view and for tests.
+    CWaveformCtrl* Waveform() const { return waveform; }
+    QPushButton* Button(int id) const;
+    int PlayModeValue() const { return playMode; }
+    int PlayStateValue() const { return playState; }
+    int PlayPosition() const { return playPosition; }
+    int BlockCount() const { return blockCount; }
+    int CurrentRow() const { return currentRow; }
+    const CallRecord& CurrentRecord() const { return currentRecord; }
+    // A decode thread of an open (not of a redraw) runs.
+    bool IsOpening() const;
+    bool IsDecoding() const;
+    bool IsPlayStepTimerActive() const { return timer10_.isActive(); }
+    bool IsDeferredOpenPending() const { return timer11_.isActive(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class DecodeKind { kOpen, kRedraw };
+    struct DecodeJob {
+        std::shared_ptr<const RecordingFile> file;
+        int blockCount = 0;
+        DecodeKind kind = DecodeKind::kOpen;
+        uint64_t generation = 0;
+    };
+
+    bool OpenRecording();
+    void StartDecodeThreads(DecodeKind kind);
+    void DecodeThreadProc(int index, int firstBlock, int endBlock, const DecodeJob& job);
+    void FinishDecoding(uint64_t generation, DecodeKind kind);
+    // Asks the decode threads to end and waits up to 500 ms for each.
+    void StopDecodeThreads();
+    void JoinDecodeThreads();
+    void RestartWaveform();
+
+    void PlayBlock(int block);
+    void StartRun();
+    int RunEnd() const;
+    void WriteAhead();
+    void PauseRun();
+    void OnPlay();
+    void OnPlaySelection();
+    void OnPlayMarked();
+    void OnStop();
+    void OnStep(int direction);
+    void OnTimer11();
+    bool RefusesToPlay();
+
+    void UpdateButtons();
+    void SetButtonTexts();
+    bool FetchRow(CallRecord& recordOut);
+    void HighlightRow(bool on);
+    void FindCurrentRowAgain();
+    void LayOut(int cx, int cy);
+
+    CWaveOutPlayer& engine_;
+    CWaveformCtrl* waveform = nullptr;
+    std::array<QPushButton*, 6> buttons_{};
+
+    int playPosition = 0;
+    int blockCount = 0;
+    int playStart = 0;
+    int selectionEnd = 0;
+    int markEnd = 0;
+    int playMode = PLAY_ALL;
+    int playState = PLAY_STOPPED;
+    int queuedAhead_ = -1;  // the block written ahead of playPosition, or -1
+
+    // The opened recording, read whole; shared read-only with the decode threads.
+    std::shared_ptr<const RecordingFile> fileData;
+    int markStart_ = 0;
+    int markEnd_ = 0;
+    bool opened_ = false;  // the last open drew all its blocks
+
+    // Decoding for playback (UI thread): its own GSM stream, primed when a run starts elsewhere.
+    std::unique_ptr<RecordingDecoder> gsmDecoder;
+    int gsmNextBlock_ = -1;
+    std::vector<int16_t> playSamples_;
+
+    std::mutex decodeLock;  // serialises drawing into the waveform surface
+    std::atomic<bool> stopDecoding{false};
+    std::array<std::jthread, 2> decodeThreads;
+    std::array<std::atomic<bool>, 2> decodeRunning_{};
+    DecodeKind decodeKind_ = DecodeKind::kOpen;
+    DecodeKind pendingKind_ = DecodeKind::kOpen;  // what timer 11 does
+    uint64_t decodeGeneration_ = 0;
+
+    CSortListCtrl* recordList = nullptr;
+    int currentRow = 0;
+    quintptr currentRowValue_ = 0;  // the row's record, to find the row again after a sort
+    CallRecord currentRecord{};
+
+    QTimer timer10_;  // play step
+    QTimer timer11_;  // deferred open
+    WarningHandler warn_;
+};
+
+}  // namespace orvix::gui

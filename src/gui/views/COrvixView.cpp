@@ -1,0 +1,471 @@
+#include "gui/views/COrvixView.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <set>
+
+#include "core/platform/TextCodec.h"
+#include "core/platform/VolumeTable.h"
+#include "core/store/CardWriteBack.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/CMainFrame.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/LangText.h"
+#include "gui/app/MessageBoxes.h"
+#include "gui/views/CCategoryTreePane.h"
+#include "gui/views/CInfoPane.h"
+#include "gui/views/CPlayerPanePlaceholder.h"
+#include "gui/views/CQueryDlg.h"
+#include "gui/views/CRecordListPane.h"
+#include "gui/views/ImageLists.h"
+#include "gui/views/RecordRowFormat.h"
+#include "gui/views/RecordingFileRemoval.h"
+
+namespace orvix::gui {
+
+namespace {
+
+constexpr int kTreeWidth = 260;
+constexpr int kToolBarHeight = 32;
+constexpr int kListTop = 33;
+constexpr int kListHeightCut = 214;
+
+// Commands built into the view; every other one is shown once registered.
+const std::set<int> kBuiltIn = {ID_PLAY, ID_DELETE, ID_QUERY, ID_REFRESH, ID_MARK};
+
+// Commands that refuse while records load.
+const std::set<int> kBusyGuarded = {
+    ID_DELETE,          ID_MARK,         ID_QUERY,         ID_REFRESH, ID_BACKUP,
+    ID_BACKUP_SELECTED, ID_EXPORT_EXCEL, ID_OUTLOOK_NAMES, ID_EMAIL,   ID_EMAIL_AS_RECORDED};
+
+// The panes in the order they are made.
+constexpr int kPaneOrder[] = {2, 3, 4, 5, 1, 6, 7, 8, 9, 10};
+
+}  // namespace
+
+COrvixView::COrvixView(AppContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+    setObjectName(QStringLiteral("orvixView"));
+    context_.view = this;
+
+    recordToolBar_ = MakeToolBar({{ID_PLAY, 0, 8, false},
+                                  {ID_DELETE, 1, 9, false},
+                                  {ID_QUERY, 6, 7, false},
+                                  {ID_REFRESH, 6, 27, false},
+                                  {ID_MARK, 2, 111, false},
+                                  {ID_EXPORT_EXCEL, 5, 199, true},
+                                  {ID_BACKUP, 3, 96, true},
+                                  {ID_OUTLOOK_NAMES, 4, 98, false},
+                                  {ID_EMAIL, 4, 112, true}});
+    recordToolBar_->setObjectName(QStringLiteral("recordToolBar"));
+    importToolBar_ = MakeToolBar({{ID_PLAY, 0, 8, false},
+                                  {ID_IMPORT, 13, 216, false},
+                                  {ID_CLEAR_IMPORTED, 14, 217, false},
+                                  {ID_EXPORT_EXCEL, 5, 199, true},
+                                  {ID_EMAIL, 4, 112, true}});
+    importToolBar_->setObjectName(QStringLiteral("importToolBar"));
+
+    info_ = new CInfoPane(this);
+    for (int category : kPaneOrder) {
+        auto* pane = new CRecordListPane(context_, this);
+        pane->setObjectName(QStringLiteral("pane%1").arg(category));
+        pane->SetCategory(category);
+        pane->hide();
+        panes_[category] = pane;
+        context_.categoryPanes[category] = pane;
+        connect(pane, &CRecordListPane::CommandRequested, this, &COrvixView::OnCommand);
+    }
+    if (context_.makePlayerPane) {
+        player_ = context_.makePlayerPane(context_, this);
+    }
+    if (!player_) {
+        player_ = std::make_unique<CPlayerPanePlaceholder>(this);
+    }
+    // The device pages come with the device settings; until then the page shows its title.
+    devicePage_ = new QLabel(this);
+    devicePage_->setObjectName(QStringLiteral("devicePage"));
+    devicePage_->setAlignment(Qt::AlignCenter);
+    devicePage_->hide();
+    tree_ = new CCategoryTreePane(this);
+    connect(tree_, &CCategoryTreePane::PaneSelected, this, &COrvixView::ShowPane);
+    connect(&context_.fileInfo, &RecordFileInfoService::InfoReady, this,
+            [this](const std::vector<const CallRecord*>& records) {
+                for (CRecordListPane* pane : panes_) {
+                    if (pane != nullptr) {
+                        pane->ApplyFileInfo(records);
+                    }
+                }
+            });
+
+    const int devType = context_.store.devType;
+    SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
+    SetRemarkColumnWidth(devType == 1 ? 120 : 0);
+    devicePage_->setText(Lang(6));
+    UpdateCommandVisibility();
+    ShowPane(1);
+}
+
+COrvixView::~COrvixView() {
+    for (int category = 1; category <= 10; ++category) {
+        if (context_.categoryPanes[category] == panes_[category]) {
+            context_.categoryPanes[category] = nullptr;
+        }
+    }
+    if (context_.view == this) {
+        context_.view = nullptr;
+    }
+}
+
+QToolBar* COrvixView::MakeToolBar(const std::vector<ToolButton>& buttons) {
+    auto* bar = new QToolBar(this);
+    bar->setIconSize(QSize(16, 16));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    const auto& images = ToolbarImages();
+    for (const ToolButton& b : buttons) {
+        auto* action = new QAction(images[b.image], Lang(b.text), bar);
+        action->setData(b.id);
+        action->setObjectName(QStringLiteral("button%1").arg(b.id));
+        connect(action, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
+        bar->addAction(action);
+        if (b.dropDown) {
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                auto* menu = new QMenu(button);
+                connect(menu, &QMenu::aboutToShow, this, [this, menu, id = b.id] {
+                    menu->clear();
+                    std::unique_ptr<QMenu> built(BuildDropDownMenu(id, nullptr));
+                    if (built) {
+                        for (QAction* item : built->actions()) {
+                            QAction* copy = menu->addAction(item->text());
+                            const int command = item->data().toInt();
+                            connect(copy, &QAction::triggered, this,
+                                    [this, command] { OnCommand(command); });
+                        }
+                    }
+                });
+                button->setMenu(menu);
+                button->setPopupMode(QToolButton::MenuButtonPopup);
+            }
+        }
+        QAction* separator = bar->addSeparator();
+        buttons_.emplace(b.id, std::make_pair(action, separator));
+        buttonTexts_.emplace_back(action, b.text);
+    }
+    return bar;
+}
+
+QMenu* COrvixView::BuildDropDownMenu(int id, QWidget* parent) {
+    std::vector<std::pair<int, int>> items;  // text, command
+    const bool devType1 = context_.store.devType == 1;
+    switch (id) {
+        case ID_BACKUP:
+            items = {{99, ID_BACKUP}, {194, ID_BACKUP_SELECTED}};
+            break;
+        case ID_EXPORT_EXCEL:
+            items = {{97, ID_EXPORT_EXCEL}};
+            if (devType1) {
+                items.emplace_back(197, ID_EXPORT_WAV);
+            }
+            break;
+        case ID_EMAIL:
+            items = {{209, ID_EMAIL}};
+            if (devType1) {
+                items.emplace_back(208, ID_EMAIL_AS_RECORDED);
+            }
+            break;
+        default:
+            return nullptr;
+    }
+    auto* menu = new QMenu(parent);
+    for (const auto& [text, command] : items) {
+        if (HasCommand(command)) {
+            QAction* action = menu->addAction(Lang(text));
+            action->setData(command);
+        }
+    }
+    return menu;
+}
+
+void COrvixView::RegisterCommand(int id, std::function<void()> handler) {
+    registered_[id] = std::move(handler);
+    UpdateCommandVisibility();
+}
+
+bool COrvixView::HasCommand(int id) const {
+    return kBuiltIn.contains(id) || registered_.contains(id);
+}
+
+void COrvixView::UpdateCommandVisibility() {
+    for (auto& [id, actions] : buttons_) {
+        const bool shown = HasCommand(id);
+        actions.first->setVisible(shown);
+        actions.second->setVisible(shown);
+    }
+}
+
+void COrvixView::RetextToolBars() {
+    for (auto& [action, text] : buttonTexts_) {
+        action->setText(Lang(text));
+    }
+    recordToolBar_->update();
+    importToolBar_->update();
+}
+
+CRecordListPane* COrvixView::Pane(int category) const {
+    return category >= 1 && category <= 10 ? panes_[category] : nullptr;
+}
+
+CSortListCtrl* COrvixView::CurrentList() const {
+    CRecordListPane* pane = Pane(currentPage_);
+    return pane != nullptr ? pane->List() : nullptr;
+}
+
+void COrvixView::ShowPane(int paneId) {
+    currentPage_ = paneId;
+    if (CCategoryTreePane::PaneIdOf(tree_->Tree()->currentItem()) != paneId) {
+        tree_->SelectPaneNode(paneId);  // calls back here with the tree in step
+    }
+    if (paneId < 0 || paneId > 11) {
+        if (context_.frame != nullptr) {
+            context_.frame->ShowCategoryStatus(paneId, 0);
+        }
+        return;
+    }
+    info_->setVisible(paneId == 0);
+    for (int category = 1; category <= 10; ++category) {
+        panes_[category]->setVisible(category == paneId);
+    }
+    recordToolBar_->setVisible(paneId >= 1 && paneId <= 9);
+    importToolBar_->setVisible(paneId == 10);
+    player_->Widget()->setVisible(paneId <= 10);
+    QWidget* device = DevicePage();
+    for (QWidget* page : {static_cast<QWidget*>(devicePage_), devicePages_[0], devicePages_[1]}) {
+        if (page != nullptr) {
+            page->setVisible(paneId == 11 && page == device);
+        }
+    }
+    ReportCurrentPane();
+}
+
+void COrvixView::ReportCurrentPane() {
+    if (context_.frame == nullptr) {
+        return;
+    }
+    CRecordListPane* pane = Pane(currentPage_);
+    context_.frame->ShowCategoryStatus(currentPage_,
+                                       pane != nullptr ? pane->List()->GetItemCount() : 0);
+}
+
+void COrvixView::Place(QWidget* child, int x, int y, int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    // Right-to-left languages see the whole view mirrored.
+    if (layoutDirection() == Qt::RightToLeft) {
+        x = width() - x - w;
+    }
+    child->setGeometry(x, y, w, h);
+}
+
+void COrvixView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const int cx = width();
+    const int cy = height();
+    const int right = cx - kTreeWidth;
+    Place(tree_, 0, 0, kTreeWidth, cy);
+    Place(recordToolBar_, kTreeWidth, 0, right, kToolBarHeight);
+    Place(importToolBar_, kTreeWidth, 0, right, kToolBarHeight);
+    Place(info_, kTreeWidth, 0, right, cy - 1);
+    for (int category = 1; category <= 10; ++category) {
+        Place(panes_[category], kTreeWidth, kListTop, right, cy - kListHeightCut);
+    }
+    Place(player_->Widget(), kTreeWidth, cy - kPlayerPaneHeight, right, kPlayerPaneHeight);
+    for (QWidget* page : {static_cast<QWidget*>(devicePage_), devicePages_[0], devicePages_[1]}) {
+        if (page != nullptr) {
+            Place(page, kTreeWidth, 0, right, cy - 1);
+        }
+    }
+}
+
+void COrvixView::ApplyLanguage() {
+    RetextToolBars();
+    for (int category : {2, 3, 1, 4, 5}) {
+        panes_[category]->RefreshTexts();
+    }
+    devicePage_->setText(Lang(6));
+    for (int category : {6, 7, 8, 9}) {
+        panes_[category]->RefreshTexts();
+    }
+    player_->ApplyLanguage();
+    panes_[10]->RefreshTexts();
+    tree_->RelabelNodes(context_.store.devType);
+    // A new direction moves every child.
+    resizeEvent(nullptr);
+}
+
+void COrvixView::SetDeviceName(const QString& name) {
+    tree_->SetDeviceName(name);
+}
+
+QWidget* COrvixView::DevicePage() const {
+    QWidget* page = devicePages_[context_.store.devType == 1 ? 1 : 0];
+    return page != nullptr ? page : devicePage_;
+}
+
+void COrvixView::SetDevicePage(int devType, QWidget* page) {
+    QWidget*& slot = devicePages_[devType == 1 ? 1 : 0];
+    slot = page;
+    if (page != nullptr) {
+        page->setParent(this);
+        page->hide();
+        resizeEvent(nullptr);
+    }
+}
+
+void COrvixView::SetRemarkColumnWidth(int width) {
+    for (CRecordListPane* pane : panes_) {
+        if (pane != nullptr) {
+            pane->SetRemarkColumnWidth(width);
+        }
+    }
+}
+
+bool COrvixView::Busy() {
+    if (context_.IsBusy()) {
+        ShowBusyMessage(this);
+        return true;
+    }
+    return false;
+}
+
+void COrvixView::OnCommand(int id) {
+    if (kBusyGuarded.contains(id) && HasCommand(id) && Busy()) {
+        return;
+    }
+    switch (id) {
+        case ID_PLAY: {
+            if (!player_->HasDevice()) {
+                ShowMessage(this, {QMessageBox::Warning, Lang(170), Lang(169), QMessageBox::Ok});
+                return;
+            }
+            CSortListCtrl* list = CurrentList();
+            player_->PlayList(list != nullptr ? list : panes_[1]->List());
+            return;
+        }
+        case ID_DELETE:
+            if (currentPage_ >= 1 && currentPage_ <= 9) {
+                DeleteSelected(panes_[currentPage_]);
+            }
+            return;
+        case ID_MARK:
+            if (currentPage_ >= 1 && currentPage_ <= 9) {
+                panes_[currentPage_]->ToggleMarks();
+            }
+            return;
+        case ID_QUERY: {
+            CQueryDlg dialog(context_, currentPage_, this);
+            dialog.exec();
+            if (currentPage_ >= 1 && currentPage_ <= 9) {
+                ReportCurrentPane();
+            }
+            return;
+        }
+        case ID_REFRESH:
+            if (context_.frame != nullptr) {
+                context_.frame->RefreshCurrentList();
+            }
+            return;
+        default:
+            break;
+    }
+    if (auto it = registered_.find(id); it != registered_.end() && it->second) {
+        it->second();
+    }
+}
+
+void COrvixView::DeleteSelected(CRecordListPane* pane) {
+    CSortListCtrl* list = pane->List();
+    const std::vector<int> selected = list->GetSelectedRows();
+    if (selected.empty()) {
+        return;
+    }
+    const QString question =
+        QStringLiteral("%1 %2\r\n%3").arg(Lang(95)).arg(selected.size()).arg(Lang(92));
+    if (ShowMessage(this, {QMessageBox::Information, Lang(9), question,
+                           QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes) {
+        return;
+    }
+    // The rows move while they are deleted; the records say which rows are left to do.
+    std::vector<CallRecord*> records;
+    for (int row : selected) {
+        if (auto* record = reinterpret_cast<CallRecord*>(list->GetItemData(row))) {
+            records.push_back(record);
+        }
+    }
+    RecordStore& store = context_.store;
+    const bool backups = store.showingBackup;
+    std::optional<std::filesystem::path> backupRoot;
+    if (backups) {
+        if (auto root = NativePath(store.BackupPath())) {
+            backupRoot = std::filesystem::path(*root);
+        }
+    }
+    int deleted = 0;
+    int failed = 0;
+    bool skippedMarked = false;
+    for (CallRecord* record : records) {
+        const auto value = reinterpret_cast<quintptr>(record);
+        const int row = list->FindItemByData(value);
+        if (row < 0) {
+            continue;
+        }
+        if (record->marked == 1) {
+            ++failed;
+            skippedMarked = true;
+            continue;
+        }
+        const std::string path = list->GetItemText(row, kColPath).toStdString();
+        std::optional<std::filesystem::path> root = backupRoot;
+        const char drive = record->cardPath[0] < 0x80 ? static_cast<char>(record->cardPath[0]) : 0;
+        if (!backups) {
+            if (auto volume = SystemVolumes().ByLetter(drive)) {
+                root = std::filesystem::path(volume->mountPoint);
+            }
+        }
+        if (RemoveRecordingFile(path, root) == RemoveResult::kFailed) {
+            ++failed;
+            continue;
+        }
+        ++deleted;
+        if (backups) {
+            // Frees the record; the store's observer takes its rows out of every pane first.
+            store.DeleteRecordByPath(path);
+        } else {
+            DeleteCardRecord(drive, record->index, store.devType);
+        }
+        if (const int left = list->FindItemByData(value); left >= 0) {
+            list->DeleteItem(left);
+        }
+    }
+    if (skippedMarked) {
+        ShowMessage(this, {QMessageBox::Information, Lang(9), Lang(164), QMessageBox::Ok});
+    }
+    ShowMessage(
+        this,
+        {QMessageBox::Information, Lang(9),
+         QStringLiteral("%1 %2\r\n%3 %4").arg(Lang(93)).arg(deleted).arg(Lang(94)).arg(failed),
+         QMessageBox::Ok});
+    ReportCurrentPane();
+}
+
+void COrvixView::RecordAboutToBeFreed(const CallRecord* record) {
+    player_->RecordAboutToBeFreed(record);
+}
+
+void COrvixView::RecordListAboutToBeCleared(RecordListId /*list*/) {}
+
+}  // namespace orvix::gui

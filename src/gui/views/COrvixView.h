@@ -1,0 +1,102 @@
+#pragma once
+// The record view: the category tree on the left and, to its right, one page at a time — the
+// information page, one of the ten record lists with its toolbar above and the player pane below,
+// or the device page. Handles the record commands (play, delete, mark, query, refresh); commands
+// whose windows come with other parts of the program are registered by them and only then shown.
+// UI thread only.
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "core/store/RecordList.h"
+
+class QToolBar;
+class QAction;
+class QMenu;
+
+namespace orvix::gui {
+
+class AppContext;
+class CCategoryTreePane;
+class CInfoPane;
+class CRecordListPane;
+class CSortListCtrl;
+class IPlayerPane;
+
+class COrvixView : public QWidget {
+    Q_OBJECT
+public:
+    explicit COrvixView(AppContext& context, QWidget* parent = nullptr);
+    ~COrvixView() override;
+
+    // Shows page `paneId` (0 information, 1..10 a category's list, 11 the device page), keeps the
+    // tree in step and reports the page and its row count to the frame.
+    void ShowPane(int paneId);
+    int CurrentPage() const { return currentPage_; }
+    // The list of the current page 1..10, else null.
+    CSortListCtrl* CurrentList() const;
+    CRecordListPane* Pane(int category) const;
+    CCategoryTreePane* TreePane() const { return tree_; }
+    IPlayerPane* PlayerPane() const { return player_.get(); }
+    CInfoPane* InfoPane() const { return info_; }
+    // The device page shown for page 11: the one given for the device type, else a placeholder.
+    QWidget* DevicePage() const;
+    void SetDevicePage(int devType, QWidget* page);
+    QToolBar* RecordToolBar() const { return recordToolBar_; }
+    QToolBar* ImportToolBar() const { return importToolBar_; }
+
+    void ApplyLanguage();
+    void SetDeviceName(const QString& name);
+    void SetRemarkColumnWidth(int width);
+    // Reports the current page and its row count to the frame.
+    void ReportCurrentPane();
+
+    void OnCommand(int id);
+    // A command of another part of the program; its buttons and menu items appear once registered.
+    void RegisterCommand(int id, std::function<void()> handler);
+    bool HasCommand(int id) const;
+    // The drop-down menu of a toolbar button as it would open now (caller owns it); null when the
+    // button has none.
+    QMenu* BuildDropDownMenu(int id, QWidget* parent);
+
+    void RecordAboutToBeFreed(const CallRecord* record);
+    void RecordListAboutToBeCleared(RecordListId list);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct ToolButton {
+        int id;
+        int image;
+        int text;
+        bool dropDown;
+    };
+
+    QToolBar* MakeToolBar(const std::vector<ToolButton>& buttons);
+    void RetextToolBars();
+    void UpdateCommandVisibility();
+    void Place(QWidget* child, int x, int y, int w, int h);
+    void DeleteSelected(CRecordListPane* pane);
+    bool Busy();
+
+    AppContext& context_;
+    QToolBar* recordToolBar_ = nullptr;
+    QToolBar* importToolBar_ = nullptr;
+    CInfoPane* info_ = nullptr;
+    std::array<CRecordListPane*, 11> panes_{};
+    std::unique_ptr<IPlayerPane> player_;
+    QLabel* devicePage_ = nullptr;
+    std::array<QWidget*, 2> devicePages_{};  // by device type, owned as children
+    CCategoryTreePane* tree_ = nullptr;
+    int currentPage_ = 1;
+    std::map<int, std::function<void()>> registered_;
+    // Toolbar buttons by command id, with the separator that follows each.
+    std::multimap<int, std::pair<QAction*, QAction*>> buttons_;
+    std::vector<std::pair<QAction*, int>> buttonTexts_;
+};
+
+}  // namespace orvix::gui

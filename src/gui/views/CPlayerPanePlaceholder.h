@@ -1,0 +1,33 @@
+#pragma once
+// Stands in the player pane's place until the player is built: shows the record it was handed.
+// UI thread.
+#include <QFrame>
+
+#include "gui/views/IPlayerPane.h"
+
+class QLabel;
+
+namespace orvix::gui {
+
+class CPlayerPanePlaceholder : public QFrame, public IPlayerPane {
+    Q_OBJECT
+public:
+    explicit CPlayerPanePlaceholder(QWidget* parent = nullptr);
+
+    QWidget* Widget() override { return this; }
+    void PlayList(CSortListCtrl* list) override;
+    void ApplyLanguage() override {}
+    bool HasDevice() const override { return true; }
+    void RecordAboutToBeFreed(const CallRecord* record) override;
+
+    CSortListCtrl* LastList() const { return lastList_; }
+    const CallRecord* LastRecord() const { return lastRecord_; }
+
+private:
+    QLabel* title_;
+    QLabel* detail_;
+    CSortListCtrl* lastList_ = nullptr;
+    const CallRecord* lastRecord_ = nullptr;
+};
+
+}  // namespace orvix::gui

@@ -1,0 +1,421 @@
+#include "gui/views/CRecordListPane.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+#include <span>
+
+#include "core/platform/TextCodec.h"
+#include "core/settings/Settings.h"
+#include "core/store/RecordRemark.h"
+#include "gui/app/AppContext.h"
+#include "gui/app/CommandIds.h"
+#include "gui/app/LangText.h"
+#include "gui/views/COrvixView.h"
+#include "gui/views/ImageLists.h"
+#include "gui/views/RecordRowFormat.h"
+
+namespace orvix::gui {
+
+namespace {
+
+constexpr int kHeadingTexts[kListColumnCount] = {15, 196, 16, 11, 12, 13, 14, 214, 26};
+constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
+constexpr int kSliceRowsThreshold = 1000;
+constexpr int kSliceMilliseconds = 12;
+constexpr int kFitSampleRows = 50;
+
+const CallRecord* RecordOf(const CSortListCtrl* list, int row) {
+    return reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+}
+
+bool HasStoredRemark(const CallRecord& record) {
+    return record.rawRecord[5] == 'R' && record.rawRecord[6] == 'M' && record.rawRecord[7] == ':';
+}
+
+QString NoteText(const QByteArray& note) {
+    return QString::fromStdString(
+        DecodeRemarkBytes(std::span<const char>(note.constData(), note.size()), CurrentLanguage()));
+}
+
+}  // namespace
+
+CRecordListPane::CRecordListPane(AppContext& context, QWidget* parent)
+    : QWidget(parent), context_(context), list_(new CSortListCtrl(this)) {
+    list_->setObjectName(QStringLiteral("1001"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(list_);
+
+    for (int column = 0; column < kListColumnCount; ++column) {
+        list_->InsertColumn(column, Lang(kHeadingTexts[column]), kInitialWidths[column]);
+    }
+    list_->SetExtendedStyle(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT);
+    for (int column : {kColStart, kColNumber, kColCallLength, kColRecordLength, kColPath}) {
+        list_->SetColumnLeftToRight(column, true);
+    }
+    list_->SetImageList(CellImages());
+    for (int column = 0; column < kListColumnCount; ++column) {
+        const int stored = GetSettingInt("ListWndColumn" + std::to_string(column + 1));
+        const int width = static_cast<int16_t>(stored & 0xFFFF);
+        list_->SetColumnWidth(column, width);
+        if (width < 0) {
+            contentWidthColumns_.push_back(column);
+        }
+    }
+
+    refreshTimer_.setInterval(0);
+    connect(&refreshTimer_, &QTimer::timeout, this, &CRecordListPane::RefreshSlice);
+    connect(list_, &CSortListCtrl::ItemDoubleClicked, this,
+            [this](int) { emit CommandRequested(ID_PLAY); });
+    connect(list_, &CSortListCtrl::ItemClicked, this, [this](int row, int column) {
+        if (row >= 0 && column == kColMark) {
+            // Posted, so the click has finished before the marks change.
+            QMetaObject::invokeMethod(
+                this, [this] { emit CommandRequested(ID_MARK); }, Qt::QueuedConnection);
+        }
+    });
+    connect(list_, &CSortListCtrl::ContextMenuWanted, this, [this](const QPoint& pos) {
+        QMenu* menu = BuildContextMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(pos);
+    });
+}
+
+CRecordListPane::~CRecordListPane() {
+    refreshTimer_.stop();
+    // The widths the user left in the category-1 list become every list's widths next time.
+    if (category_ == 1) {
+        SaveColumnWidths();
+    }
+}
+
+void CRecordListPane::SaveColumnWidths() const {
+    for (int column = 0; column < list_->GetColumnCount(); ++column) {
+        WriteSettingInt("ListWndColumn" + std::to_string(column + 1),
+                        list_->GetColumnWidth(column));
+    }
+}
+
+void CRecordListPane::SetRemarkColumnWidth(int width) {
+    list_->SetColumnWidth(kColRemark, width);
+    // A width given here outlasts the sizing to the first rows.
+    std::erase(contentWidthColumns_, static_cast<int>(kColRemark));
+}
+
+bool CRecordListPane::WantsNote(const CallRecord& record) const {
+    return WantsRecordingNote(record, context_.store.devType);
+}
+
+void CRecordListPane::AddRecord(CallRecord* record) {
+    if (record == nullptr) {
+        return;
+    }
+    std::vector<SortListRowInit> rows;
+    rows.push_back(RowFormatter(context_.store.devType, CurrentLanguage()).Format(*record));
+    AppendRows(std::move(rows));
+}
+
+void CRecordListPane::AppendRows(std::vector<SortListRowInit> rows, bool requestFacts) {
+    if (rows.empty()) {
+        return;
+    }
+    const int first = list_->GetItemCount();
+    list_->AppendRows(std::move(rows));
+    if (!contentWidthColumns_.empty()) {
+        for (int column : contentWidthColumns_) {
+            if (list_->GetColumnWidth(column) > 0) {
+                list_->FitColumnToContents(column, kFitSampleRows);
+            }
+        }
+        // Sized once the sample is complete; later rows keep the widths.
+        if (list_->GetItemCount() >= kFitSampleRows) {
+            contentWidthColumns_.clear();
+        }
+    }
+    if (requestFacts) {
+        RequestFacts(first);
+    } else {
+        ApplyKnownFacts(first);
+    }
+}
+
+void CRecordListPane::RequestFacts(int firstRow) {
+    const int count = list_->GetItemCount();
+    std::vector<std::pair<const CallRecord*, bool>> wanted;
+    for (int row = firstRow; row < count; ++row) {
+        const CallRecord* record = RecordOf(list_, row);
+        if (record == nullptr) {
+            continue;
+        }
+        const bool wantNote = WantsNote(*record);
+        const RecordFileInfo* known = context_.fileInfo.Cached(*record);
+        if (known != nullptr && (known->noteRead || !wantNote)) {
+            ApplyFacts(row, *record);
+        } else {
+            wanted.emplace_back(record, wantNote);
+        }
+    }
+    context_.fileInfo.RequestMany(wanted);
+}
+
+void CRecordListPane::ApplyKnownFacts(int firstRow) {
+    for (int row = firstRow; row < list_->GetItemCount(); ++row) {
+        if (const CallRecord* record = RecordOf(list_, row)) {
+            ApplyFacts(row, *record);
+        }
+    }
+}
+
+void CRecordListPane::ApplyFacts(int row, const CallRecord& record) {
+    const RecordFileInfo* info = context_.fileInfo.Cached(record);
+    if (info == nullptr) {
+        return;
+    }
+    list_->SetItemImage(row, kColExists, info->exists ? kImageRecordingExists : -1);
+    if (info->seconds > 0) {
+        list_->FillItemText(row, kColRecordLength, DurationText(info->seconds));
+        list_->SetItemDateValue(row, kColRecordLength, info->seconds / 86400.0);
+    }
+    if (info->hasNote && WantsNote(record)) {
+        list_->FillItemText(row, kColRemark, NoteText(info->note));
+    }
+}
+
+void CRecordListPane::ApplyFileInfo(const std::vector<const CallRecord*>& records) {
+    if (list_->GetItemCount() == 0) {
+        return;
+    }
+    for (const CallRecord* record : records) {
+        const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
+        if (row >= 0) {
+            ApplyFacts(row, *record);
+        }
+    }
+}
+
+void CRecordListPane::RemoveRecordRows(const CallRecord* record) {
+    const auto value = reinterpret_cast<quintptr>(record);
+    for (int row = list_->FindItemByData(value); row >= 0; row = list_->FindItemByData(value)) {
+        list_->DeleteItem(row);
+    }
+}
+
+void CRecordListPane::RetextRow(int row) {
+    const CallRecord* record = RecordOf(list_, row);
+    if (record == nullptr) {
+        return;
+    }
+    if (record->callType >= 2 && record->callType <= 8) {
+        list_->FillItemText(row, kColType, typeTexts_[record->callType]);
+    }
+    if (context_.store.devType == 1) {
+        if (HasStoredRemark(*record)) {
+            const auto* bytes = reinterpret_cast<const char*>(record->rawRecord + 8);
+            list_->FillItemText(row, kColRemark,
+                                QString::fromStdString(DecodeRemarkBytes(
+                                    std::span<const char>(bytes, 32), CurrentLanguage())));
+        } else if (const RecordFileInfo* info = context_.fileInfo.Cached(*record)) {
+            if (info->hasNote) {
+                list_->FillItemText(row, kColRemark, NoteText(info->note));
+            }
+        }
+    }
+}
+
+void CRecordListPane::RefreshTexts() {
+    for (int column = 0; column < kListColumnCount && column < list_->GetColumnCount(); ++column) {
+        list_->SetColumnHeaderText(column, Lang(kHeadingTexts[column]));
+    }
+    for (int type = 2; type <= 8; ++type) {
+        typeTexts_[type] = Lang(CallTypeLookOf(type).textId);
+    }
+    const int count = list_->GetItemCount();
+    if (count >= kSliceRowsThreshold) {
+        // A running refresh starts over from the first row.
+        refreshPosition_ = 0;
+        if (!refreshTimer_.isActive()) {
+            refreshTimer_.start();
+        }
+        return;
+    }
+    for (int row = 0; row < count; ++row) {
+        RetextRow(row);
+    }
+}
+
+void CRecordListPane::RefreshSlice() {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (refreshPosition_ < list_->GetItemCount() && elapsed.elapsed() < kSliceMilliseconds) {
+        for (int i = 0; i < 200 && refreshPosition_ < list_->GetItemCount(); ++i) {
+            RetextRow(refreshPosition_++);
+        }
+    }
+    if (refreshPosition_ >= list_->GetItemCount()) {
+        refreshTimer_.stop();
+    }
+}
+
+void CRecordListPane::StopRefresh() {
+    refreshTimer_.stop();
+}
+
+void CRecordListPane::ToggleMarks() {
+    for (int row : list_->GetSelectedRows()) {
+        auto* record = reinterpret_cast<CallRecord*>(list_->GetItemData(row));
+        if (record == nullptr) {
+            continue;
+        }
+        const std::string path = list_->GetItemText(row, kColPath).toStdString();
+        if (record->marked == 1) {
+            record->marked = 0;
+            record->rawRecord[3] = 0;
+            context_.store.MarkRecordByPath(path, 0);
+            list_->SetItemImage(row, kColMark, -1);
+            list_->SetItemText(row, kColMark, QString());
+        } else {
+            record->marked = 1;
+            record->rawRecord[3] = 1;
+            context_.store.MarkRecordByPath(path, 1);
+            list_->SetItemImage(row, kColMark, kImageMarked);
+        }
+        std::vector<int> targets = {1, 7, 9};
+        switch (record->callType) {
+            case kCallIncoming:
+                targets.push_back(3);
+                break;
+            case kCallMissed:
+                targets.push_back(3);
+                targets.push_back(8);
+                break;
+            case kCallOutgoing:
+                targets.push_back(2);
+                break;
+            case kCallNote:
+            case kCallNoteOther:
+                targets.push_back(4);
+                break;
+            case kCallTriggered:
+                targets.push_back(5);
+                break;
+            case kCallMessage:
+                targets.push_back(6);
+                break;
+            default:
+                break;
+        }
+        for (int category : targets) {
+            if (CRecordListPane* pane = context_.categoryPanes[category]) {
+                pane->SyncMark(this, record);
+            }
+        }
+    }
+}
+
+void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
+    if (source == this || record == nullptr) {
+        return;
+    }
+    const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
+    if (row < 0) {
+        if (category_ == 7 && record->marked == 1) {
+            AddRecord(record);
+        }
+        return;
+    }
+    if (record->marked == 1) {
+        list_->SetItemImage(row, kColMark, kImageMarked);
+    } else if (category_ == 7) {
+        list_->DeleteItem(row);
+    } else {
+        list_->SetItemImage(row, kColMark, -1);
+        list_->SetItemText(row, kColMark, QString());
+    }
+}
+
+QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
+    auto* menu = new QMenu(parent);
+    const bool nothingSelected = list_->GetSelectedCount() == 0;
+    const bool devType1 = context_.store.devType == 1;
+    auto available = [this](int id) {
+        return context_.view == nullptr || context_.view->HasCommand(id);
+    };
+    struct Item {
+        int text;
+        int id;  // 0: a submenu
+        bool grayWhenEmpty;
+        std::vector<std::pair<int, int>> sub;  // text, id
+    };
+    std::vector<Item> items;
+    if (category_ == 10) {
+        items = {{8, ID_PLAY, true, {}},
+                 {216, ID_IMPORT, false, {}},
+                 {217, ID_CLEAR_IMPORTED, false, {}},
+                 {199, 0, false, {{97, ID_EXPORT_EXCEL}, {197, ID_EXPORT_WAV}}},
+                 {112, 0, false, {{112, ID_EMAIL}, {208, ID_EMAIL_AS_RECORDED}}}};
+    } else {
+        std::vector<std::pair<int, int>> exportItems = {{97, ID_EXPORT_EXCEL}};
+        std::vector<std::pair<int, int>> mailItems = {{112, ID_EMAIL}};
+        if (devType1) {
+            exportItems.emplace_back(197, ID_EXPORT_WAV);
+            mailItems.emplace_back(208, ID_EMAIL_AS_RECORDED);
+        }
+        items = {{8, ID_PLAY, true, {}},
+                 {194, ID_BACKUP_SELECTED, true, {}},
+                 {9, ID_DELETE, true, {}},
+                 {7, ID_QUERY, false, {}},
+                 {27, ID_REFRESH, false, {}},
+                 {111, ID_MARK, true, {}},
+                 {199, 0, false, exportItems},
+                 {96, ID_BACKUP, false, {}},
+                 {98, ID_OUTLOOK_NAMES, false, {}},
+                 {112, 0, false, mailItems}};
+    }
+    bool first = true;
+    for (const Item& item : items) {
+        // Commands whose windows are not part of the program yet are left out.
+        std::vector<std::pair<int, int>> sub;
+        for (const auto& s : item.sub) {
+            if (available(s.second)) {
+                sub.push_back(s);
+            }
+        }
+        if ((item.id != 0 && !available(item.id)) || (item.id == 0 && sub.empty())) {
+            continue;
+        }
+        if (!first) {
+            menu->addSeparator();
+        }
+        first = false;
+        if (item.id != 0) {
+            QAction* action = menu->addAction(Lang(item.text));
+            action->setData(item.id);
+            action->setEnabled(!(item.grayWhenEmpty && nothingSelected));
+            connect(action, &QAction::triggered, this,
+                    [this, id = item.id] { emit CommandRequested(id); });
+        } else {
+            QMenu* submenu = menu->addMenu(Lang(item.text));
+            for (const auto& [text, id] : sub) {
+                QAction* action = submenu->addAction(Lang(text));
+                action->setData(id);
+                connect(action, &QAction::triggered, this,
+                        [this, id = id] { emit CommandRequested(id); });
+            }
+        }
+    }
+    return menu;
+}
+
+void CRecordListPane::keyPressEvent(QKeyEvent* event) {
+    // Return and Escape do nothing in a pane.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
+        event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace orvix::gui

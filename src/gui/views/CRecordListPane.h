@@ -1,0 +1,82 @@
+#pragma once
+// The list of the records of one category: nine columns (mark, recording, type, start, number
+// and name, call length, recording length, remark, path), a context menu of the record commands,
+// double click to play and a click in the mark column to mark. Rows point at records owned by the
+// store. Recording facts (existence, length, note) fill in as the worker delivers them; long
+// lists are re-texted in slices so the window stays responsive. UI thread only.
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "core/store/CallRecord.h"
+#include "gui/views/CSortListCtrl.h"
+
+class QMenu;
+
+namespace orvix::gui {
+
+class AppContext;
+
+class CRecordListPane : public QWidget {
+    Q_OBJECT
+public:
+    CRecordListPane(AppContext& context, QWidget* parent = nullptr);
+    ~CRecordListPane() override;
+
+    void SetCategory(int category) { category_ = category; }
+    int Category() const { return category_; }
+    CSortListCtrl* List() const { return list_; }
+
+    // Appends one row for the record.
+    void AddRecord(CallRecord* record);
+    // Appends rows already formatted (RecordRowFormat) in one go. Without `requestFacts` the
+    // caller has asked for the recording facts itself; facts known already are shown.
+    void AppendRows(std::vector<SortListRowInit> rows, bool requestFacts = true);
+    // Whether the record's remark comes from its recording (device type 1, none stored).
+    bool WantsNote(const CallRecord& record) const;
+
+    // Headings and language-dependent cells again; lists of 1000 rows or more in slices.
+    void RefreshTexts();
+    void StopRefresh();
+    bool RefreshRunning() const { return refreshTimer_.isActive(); }
+
+    // Marks or unmarks every selected row, writes the marks back and updates the other panes.
+    void ToggleMarks();
+    void SyncMark(CRecordListPane* source, CallRecord* record);
+
+    // Recording facts of these records have arrived.
+    void ApplyFileInfo(const std::vector<const CallRecord*>& records);
+    void RemoveRecordRows(const CallRecord* record);
+
+    void SetRemarkColumnWidth(int width);
+    void SaveColumnWidths() const;
+
+    // The context menu as it would open now (caller owns it).
+    QMenu* BuildContextMenu(QWidget* parent);
+
+signals:
+    // A command for the record view (play, mark, the context menu's items).
+    void CommandRequested(int id);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void RetextRow(int row);
+    void ApplyFacts(int row, const CallRecord& record);
+    void RequestFacts(int firstRow);
+    void ApplyKnownFacts(int firstRow);
+    void RefreshSlice();
+
+    AppContext& context_;
+    CSortListCtrl* list_;
+    int category_ = 1;
+    QTimer refreshTimer_;
+    int refreshPosition_ = 0;
+    std::array<QString, 9> typeTexts_;  // of the language of the last RefreshTexts
+    // Columns sized to their contents (no stored width): sized again when the first rows arrive.
+    std::vector<int> contentWidthColumns_;
+};
+
+}  // namespace orvix::gui

@@ -1,0 +1,271 @@
+#include "gui/views/RecordRowFormat.h"
+
+#include <QDate>
+#include <QTime>
+#include <span>
+
+#include "core/store/RecordRemark.h"
+#include "gui/app/LangText.h"
+#include "gui/views/CellCompare.h"
+
+namespace orvix::gui {
+
+namespace {
+
+QString FieldQString(std::u16string_view text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The locale's time with seconds: the short format when it shows them, else with ":ss" added.
+QString TimeFormatWithSeconds(const QLocale& locale) {
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1Char('s'))) {
+        const qsizetype minutes = format.indexOf(QLatin1String("mm"));
+        if (minutes >= 0) {
+            format.insert(minutes + 2, QLatin1String(":ss"));
+        }
+    }
+    return format;
+}
+
+}  // namespace
+
+CallTypeLook CallTypeLookOf(int32_t callType) {
+    switch (callType) {
+        case kCallIncoming:
+            return {18, 0};
+        case kCallMissed:
+            return {19, 21};
+        case kCallOutgoing:
+            return {20, 1};
+        case kCallNote:
+            return {21, 2};
+        case kCallNoteOther:
+            return {22, 14};
+        case kCallTriggered:
+            return {23, 2};
+        case kCallMessage:
+            return {24, 10};
+        default:
+            return {};
+    }
+}
+
+namespace {
+
+void AppendNumber(QString& out, int64_t value, int width) {
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) {
+        out.append(QChar(u'0'));
+    }
+    while (n > 0) {
+        out.append(QChar(digits[--n]));
+    }
+}
+
+}  // namespace
+
+QString DurationText(int64_t seconds) {
+    if (seconds < 0) {
+        seconds = 0;
+    }
+    QString text;
+    text.reserve(10);
+    AppendNumber(text, seconds / 3600, 2);
+    text.append(QChar(u':'));
+    AppendNumber(text, seconds % 3600 / 60, 2);
+    text.append(QChar(u':'));
+    AppendNumber(text, seconds % 60, 2);
+    return text;
+}
+
+bool WantsRecordingNote(const CallRecord& record, int devType) {
+    const uint8_t* raw = record.rawRecord;
+    return devType == 1 && !(raw[5] == 'R' && raw[6] == 'M' && raw[7] == ':');
+}
+
+bool MayHaveRecording(std::u16string_view filePath) {
+    return !filePath.empty() && filePath.find(u".tmp") == std::u16string_view::npos;
+}
+
+RowFormatter::RowFormatter(int devType, int language)
+    : RowFormatter(devType, language, QLocale::system()) {}
+
+QString RowFormatter::TimeFormat(const QLocale& locale) {
+    return TimeFormatWithSeconds(locale);
+}
+
+RowFormatter::RowFormatter(int devType, int language, const QLocale& locale)
+    : devType_(devType),
+      language_(language),
+      locale_(locale),
+      dateFormat_(locale_.dateFormat(QLocale::ShortFormat)),
+      timeFormat_(TimeFormatWithSeconds(locale_)),
+      amText_(locale_.amText()),
+      pmText_(locale_.pmText()) {
+    // Locales with digits of their own are left to format times themselves.
+    if (locale_.zeroDigit() != QStringLiteral("0") || !ParseTimeFormat(timeFormat_, timeParts_)) {
+        timeParts_.clear();
+    }
+    for (int type = 2; type <= 8; ++type) {
+        typeTexts_[type] = Lang(CallTypeLookOf(type).textId);
+    }
+}
+
+QString RowFormatter::TypeText(int32_t callType) const {
+    return callType >= 2 && callType <= 8 ? typeTexts_[callType] : QString();
+}
+
+std::optional<double> RowFormatter::StartValue(const SystemTime& t) {
+    const QDate date(t.year, t.month, t.day);
+    if (!date.isValid() || t.hour > 23 || t.minute > 59 || t.second > 59) {
+        return std::nullopt;
+    }
+    return AutomationDate(t.year, t.month, t.day, t.hour, t.minute, t.second);
+}
+
+bool RowFormatter::ParseTimeFormat(const QString& format, std::vector<TimePart>& parts) {
+    bool hasDayHalf = format.contains(QLatin1Char('a'), Qt::CaseInsensitive);
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c) {
+            ++run;
+        }
+        TimePart part;
+        if (c == u'H' || c == u'h' || c == u'm' || c == u's') {
+            if (run > 2) {
+                return false;
+            }
+            part.field = static_cast<char>(c.unicode());
+            if (c == u'h' && !hasDayHalf) {
+                part.field = 'H';  // without AM/PM an "h" shows the 24-hour clock
+            }
+            part.width = static_cast<int>(run);
+            i += run;
+        } else if (c == u'A' || c == u'a') {
+            part.field = static_cast<char>(c.unicode());
+            i += (i + 1 < format.size() && format[i + 1].toLower() == u'p') ? 2 : 1;
+        } else if (c == u'\'') {
+            const qsizetype end = format.indexOf(QLatin1Char('\''), i + 1);
+            if (end < 0) {
+                return false;
+            }
+            part.literal = end == i + 1 ? QStringLiteral("'") : format.mid(i + 1, end - i - 1);
+            i = end + 1;
+        } else if (c.isLetter()) {
+            return false;  // zones, milliseconds: left to the locale
+        } else {
+            part.literal = format.mid(i, run);
+            i += run;
+        }
+        parts.push_back(part);
+    }
+    return true;
+}
+
+QString RowFormatter::TimeText(int hour, int minute, int second) const {
+    if (timeParts_.empty()) {
+        return locale_.toString(QTime(hour, minute, second), timeFormat_);
+    }
+    QString text;
+    text.reserve(12);
+    for (const TimePart& p : timeParts_) {
+        switch (p.field) {
+            case 'H':
+                AppendNumber(text, hour, p.width);
+                break;
+            case 'h':
+                AppendNumber(text, hour % 12 == 0 ? 12 : hour % 12, p.width);
+                break;
+            case 'm':
+                AppendNumber(text, minute, p.width);
+                break;
+            case 's':
+                AppendNumber(text, second, p.width);
+                break;
+            case 'A':
+                text += (hour < 12 ? amText_ : pmText_).toUpper();
+                break;
+            case 'a':
+                text += (hour < 12 ? amText_ : pmText_).toLower();
+                break;
+            default:
+                text += p.literal;
+                break;
+        }
+    }
+    return text;
+}
+
+QString RowFormatter::StartText(const SystemTime& t) const {
+    const QDate date(t.year, t.month, t.day);
+    const QTime time(t.hour, t.minute, t.second);
+    if (!date.isValid() || !time.isValid()) {
+        // A card record with a bad date is still listed, with its raw values.
+        return QString::asprintf("%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
+                                 t.minute, t.second);
+    }
+    const uint32_t day = static_cast<uint32_t>(t.year) << 16 | t.month << 8 | t.day;
+    if (day != lastDay_ || lastDayText_.isEmpty()) {
+        lastDay_ = day;
+        lastDayText_ = locale_.toString(date, dateFormat_) + QLatin1Char(' ');
+    }
+    return lastDayText_ + TimeText(t.hour, t.minute, t.second);
+}
+
+std::optional<QString> RowFormatter::StoredRemark(const CallRecord& record) const {
+    const uint8_t* raw = record.rawRecord;
+    if (raw[5] != 'R' || raw[6] != 'M' || raw[7] != ':') {
+        return std::nullopt;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(raw + 8);
+    return QString::fromStdString(DecodeRemarkBytes(std::span<const char>(bytes, 32), language_));
+}
+
+SortListRowInit RowFormatter::Format(const CallRecord& record) const {
+    SortListRowInit row;
+    row.value = reinterpret_cast<quintptr>(&record);
+    row.cells.resize(kListColumnCount);
+    auto& cells = row.cells;
+    cells[kColMark].image = record.marked == 1 ? kImageMarked : -1;
+
+    cells[kColStart].text = StartText(record.startTime);
+    if (auto value = StartValue(record.startTime)) {
+        cells[kColStart].dateValue = *value;
+        cells[kColStart].hasDateValue = true;
+    }
+    if (!HasLabelNumber(record.callType)) {
+        cells[kColNumber].text = FieldQString(FieldText(record.number)) + QLatin1Char(' ') +
+                                 FieldQString(FieldText(record.name));
+    }
+    auto setDuration = [&](int column, int64_t seconds) {
+        cells[column].text = DurationText(seconds);
+        cells[column].dateValue = std::max<int64_t>(seconds, 0) / 86400.0;
+        cells[column].hasDateValue = true;
+    };
+    setDuration(kColCallLength, record.callSeconds);
+    // The length from the file replaces this once known.
+    setDuration(kColRecordLength, record.recordSeconds);
+
+    const CallTypeLook look = CallTypeLookOf(record.callType);
+    if (look.textId != 0) {
+        cells[kColType].text = TypeText(record.callType);
+        cells[kColType].image = look.image;
+    }
+    cells[kColPath].text = FieldQString(FieldText(record.filePath));
+    if (devType_ == 1) {
+        if (auto remark = StoredRemark(record)) {
+            cells[kColRemark].text = *remark;
+        }
+    }
+    return row;
+}
+
+}  // namespace orvix::gui

@@ -1,0 +1,232 @@
+#include "gui/views/CRecordListPane.h"
+
+#include <QMenu>
+#include <QTest>
+
+#include "core/store/CardCallLog.h"
+#include "gui/app/CommandIds.h"
+#include "gui/support/GuiFixture.h"
+#include "gui/views/RecordRowFormat.h"
+
+namespace orvix::gui::test {
+namespace {
+
+using orvix::test::CardEntry;
+
+class RecordCommandsTest : public GuiFixture {
+protected:
+    // Byte `offset` of card record `index` in the card's CallLog.dat.
+    int CardByte(int index, int offset) const {
+        const std::string log = dir_.Read(card_.lexically_relative(dir_.Path()) / "CallLog.dat");
+        return static_cast<uint8_t>(log.at(index * 128 + offset));
+    }
+    int RowOf(int category, int recordIndex) const {
+        CSortListCtrl* list = View()->Pane(category)->List();
+        for (int row = 0; row < list->GetItemCount(); ++row) {
+            auto* r = reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+            if (r != nullptr && r->index == recordIndex) {
+                return row;
+            }
+        }
+        return -1;
+    }
+    void Load(const std::vector<CardEntry>& entries, const std::vector<size_t>& sizes = {}) {
+        card_ = MakeCard(0, entries, sizes);
+        ListCards({card_});
+        StartFrame();
+        LoadEverything();
+    }
+    std::filesystem::path Recording(const CardEntry& e) const {
+        std::string relative = e.path;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        return card_ / relative;
+    }
+
+    std::filesystem::path card_;
+};
+
+TEST_F(RecordCommandsTest, MarkingInOnePaneShowsInTheOthersAndWritesTheCard) {
+    // Record 1 is a missed call: listed in categories 1, 3 and 8.
+    Load({Entry(2, "100", 1, 9), Entry(3, "200", 2, 9), Entry(4, "300", 3, 9)});
+    View()->ShowPane(3);
+    CSortListCtrl* incoming = View()->Pane(3)->List();
+    incoming->SetItemSelected(RowOf(3, 1), true);
+    View()->OnCommand(ID_MARK);
+
+    EXPECT_EQ(CardByte(1, 3), 1);
+    EXPECT_EQ(Rows(7), 1);
+    for (int category : {1, 3, 7, 8}) {
+        EXPECT_EQ(View()->Pane(category)->List()->GetItemImage(RowOf(category, 1), kColMark),
+                  kImageMarked)
+            << "category " << category;
+    }
+    // Unmarked in the marked list: its row stays there, every other pane drops the mark.
+    View()->ShowPane(7);
+    View()->Pane(7)->List()->SetItemSelected(0, true);
+    View()->OnCommand(ID_MARK);
+    EXPECT_EQ(CardByte(1, 3), 0);
+    EXPECT_EQ(Rows(7), 1);
+    EXPECT_EQ(View()->Pane(7)->List()->GetItemImage(0, kColMark), -1);
+    EXPECT_EQ(View()->Pane(1)->List()->GetItemImage(RowOf(1, 1), kColMark), -1);
+    // Marked and unmarked again elsewhere: the marked list loses the row.
+    View()->ShowPane(1);
+    CSortListCtrl* all = View()->Pane(1)->List();
+    all->clearSelection();
+    all->SetItemSelected(RowOf(1, 1), true);
+    View()->OnCommand(ID_MARK);
+    View()->OnCommand(ID_MARK);
+    EXPECT_EQ(Rows(7), 0);
+}
+
+TEST_F(RecordCommandsTest, ClickInTheMarkColumnTogglesEverySelectedRow) {
+    Load({Entry(2, "100", 1, 9), Entry(2, "200", 2, 9), Entry(2, "300", 3, 9)});
+    CSortListCtrl* all = View()->Pane(1)->List();
+    all->selectAll();
+    const QRect cell = all->visualRect(all->model()->index(1, kColMark));
+    QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    ASSERT_TRUE(WaitFor([&] { return Rows(7) == 3; }, 3000));
+    EXPECT_EQ(all->GetSelectedCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(CardByte(i, 3), 1);
+    }
+}
+
+TEST_F(RecordCommandsTest, DeleteSkipsMarkedRecordsAndWritesTheCard) {
+    const std::vector<CardEntry> entries = {Entry(2, "100", 1, 9), Entry(2, "200", 2, 9, 0, 1),
+                                            Entry(2, "300", 3, 9), Entry(2, "400", 4, 9)};
+    // The first has a recording; the third's is already gone.
+    Load(entries, {5000, 5000});
+    ASSERT_TRUE(std::filesystem::exists(Recording(entries[0])));
+    CSortListCtrl* all = View()->Pane(1)->List();
+    for (int i = 0; i < 3; ++i) {
+        all->SetItemSelected(RowOf(1, i), true);
+    }
+
+    answer_ = QMessageBox::No;  // nothing changes
+    View()->OnCommand(ID_DELETE);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, Lang(95) + QStringLiteral(" 3\r\n") + Lang(92));
+    EXPECT_EQ(Rows(1), 4);
+    EXPECT_EQ(CardByte(0, 0), 1);
+
+    messages_.clear();
+    answer_ = QMessageBox::Yes;
+    View()->OnCommand(ID_DELETE);
+    ASSERT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(messages_[1].text, Lang(164));
+    EXPECT_EQ(messages_[2].text,
+              Lang(93) + QStringLiteral(" 2\r\n") + Lang(94) + QStringLiteral(" 1"));
+    EXPECT_EQ(messages_[2].caption, Lang(9));
+    EXPECT_EQ(CardByte(0, 0), 0);
+    EXPECT_EQ(CardByte(1, 0), 1);
+    EXPECT_EQ(CardByte(2, 0), 0);
+    EXPECT_EQ(CardByte(3, 0), 1);
+    EXPECT_FALSE(std::filesystem::exists(Recording(entries[0])));
+    EXPECT_TRUE(std::filesystem::exists(Recording(entries[1])));
+    EXPECT_EQ(Rows(1), 2);
+    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2"));
+    EXPECT_EQ(Rows(3), 4);  // only the shown pane loses the rows of card records
+}
+
+TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
+    const auto store = dir_.Path() / "backup";
+    std::filesystem::create_directories(store / "201108");
+    const auto inside = store / "201108/a.wav";
+    orvix::test::WriteFileBytes(inside, orvix::test::WavStubBytes(5000));
+    const auto outside = dir_.Path() / "elsewhere.wav";  // named by a backup record, not ours
+    orvix::test::WriteFileBytes(outside, "keep");
+    std::vector<CallRecord> records = {orvix::test::MakeBackupRecord(0, 3, inside.u16string()),
+                                       orvix::test::MakeBackupRecord(1, 3, outside.u16string())};
+    WriteBackupLog(0, 201108, records);
+    StartFrame();
+    frame_->FireTimer(10);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Rows(8), 2);
+    View()->ShowPane(8);
+    View()->Pane(8)->List()->selectAll();
+    View()->OnCommand(ID_DELETE);
+    EXPECT_EQ(messages_.back().text,
+              Lang(93) + QStringLiteral(" 1\r\n") + Lang(94) + QStringLiteral(" 1"));
+    EXPECT_FALSE(std::filesystem::exists(inside));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    EXPECT_EQ(context_->store.backupRecords.Count(), 1u);
+    for (int category : {1, 3, 8}) {
+        EXPECT_EQ(Rows(category), 1) << "category " << category;
+    }
+    const std::string log = dir_.Read("backup/VeskDeviceBackup/CallLog/201108CallLogBK.dat");
+    EXPECT_EQ(log.at(4), 0);         // rawRecord[0] of the deleted record
+    EXPECT_EQ(log.at(1076 + 4), 1);  // the other one stays
+}
+
+TEST_F(RecordCommandsTest, CommandsWaitWhileRecordsLoad) {
+    Load({Entry(2, "100", 1, 9)});
+    View()->Pane(1)->List()->SetItemSelected(0, true);
+    context_->store.loaderBusy = true;
+    View()->OnCommand(ID_DELETE);
+    View()->OnCommand(ID_MARK);
+    context_->store.loaderBusy = false;
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[0].text, Lang(159));
+    EXPECT_EQ(CardByte(0, 0), 1);
+    EXPECT_EQ(CardByte(0, 3), 0);
+}
+
+TEST_F(RecordCommandsTest, ContextMenuGraysRecordCommandsWithoutSelection) {
+    Load({Entry(2, "100", 1, 9)});
+    std::unique_ptr<QMenu> menu(View()->Pane(1)->BuildContextMenu(nullptr));
+    std::map<int, bool> enabled;
+    for (QAction* a : menu->actions()) {
+        if (!a->isSeparator()) {
+            enabled[a->data().toInt()] = a->isEnabled();
+        }
+    }
+    EXPECT_FALSE(enabled.at(ID_PLAY));
+    EXPECT_FALSE(enabled.at(ID_DELETE));
+    EXPECT_FALSE(enabled.at(ID_MARK));
+    EXPECT_TRUE(enabled.at(ID_QUERY));
+    EXPECT_TRUE(enabled.at(ID_REFRESH));
+    EXPECT_FALSE(enabled.contains(ID_BACKUP));  // not part of the program yet
+    View()->Pane(1)->List()->SetItemSelected(0, true);
+    menu.reset(View()->Pane(1)->BuildContextMenu(nullptr));
+    EXPECT_TRUE(menu->actions().at(0)->isEnabled());
+}
+
+TEST_F(RecordCommandsTest, SortingTheListOrdersLongNumbersByValue) {
+    Load({Entry(2, "13800138009", 1, 9), Entry(2, "9", 2, 9), Entry(2, "139000000001", 3, 9),
+          Entry(2, "13800138001", 4, 9)});
+    CSortListCtrl* all = View()->Pane(1)->List();
+    all->OnColumnClick(kColNumber);
+    QStringList numbers;
+    for (int row = 0; row < all->GetItemCount(); ++row) {
+        numbers << all->GetItemText(row, kColNumber).trimmed();
+    }
+    EXPECT_EQ(numbers, (QStringList{"9", "13800138001", "13800138009", "139000000001"}));
+    all->OnColumnClick(kColStart);
+    all->OnColumnClick(kColStart);  // newest first
+    EXPECT_EQ(reinterpret_cast<const CallRecord*>(all->GetItemData(0))->startTime.day, 4);
+}
+
+TEST_F(RecordCommandsTest, LongListsAreRetextedInSlices) {
+    StartFrame();
+    CRecordListPane* pane = View()->Pane(1);
+    std::vector<SortListRowInit> rows;
+    const RowFormatter formatter(0, kEnglish);
+    for (int i = 0; i < 5000; ++i) {
+        auto record = NewCallRecord();
+        record->rawRecord[0] = 1;
+        record->callType = 2 + i % 7;
+        rows.push_back(formatter.Format(context_->store.backupRecords.Append(std::move(record))));
+    }
+    pane->AppendRows(std::move(rows));
+    const QString english = pane->List()->GetItemText(4999, kColType);
+    SetCurrentLanguage(kSimplified);
+    pane->RefreshTexts();
+    EXPECT_TRUE(pane->RefreshRunning());  // the window keeps answering meanwhile
+    EXPECT_EQ(pane->List()->GetColumnHeaderText(kColType), Lang(16));
+    ASSERT_TRUE(WaitFor([&] { return !pane->RefreshRunning(); }));
+    EXPECT_NE(pane->List()->GetItemText(4999, kColType), english);
+    EXPECT_EQ(pane->List()->GetItemText(4999, kColType), Lang(CallTypeLookOf(2 + 4999 % 7).textId));
+}
+
+}  // namespace
+}  // namespace orvix::gui::test
