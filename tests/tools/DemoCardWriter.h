@@ -203,7 +203,7 @@ inline DemoCardSummary WriteDemoCard(const std::filesystem::path& root, int devT
                     text += notes[i % notes.size()] + "\r\n";
                 }
                 if (i % 2 == 0 && seconds >= 8) {
-                    char segment[96];
+                    char segment[160];
                     std::snprintf(
                         segment, sizeof segment,
                         "Bookmark at:  00:00:%02d\r\n<bookmark><bstart>00:00:%02d</bstart>"
