@@ -36,17 +36,17 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
 
 void FillCard(orvix::test::BackupSandbox& box, size_t files, size_t bytes) {
     for (size_t i = 0; i < files; ++i) {
-        orvix::test::CardRecordSpec spec;
-        spec.day = static_cast<int>(1 + i % 28);
-        spec.hour = static_cast<int>(i / 28 % 24);
-        spec.minute = static_cast<int>(i / (28 * 24) % 60);
-        spec.number = u"5551234";
+        orvix::test::CardRecordEntry entry;
+        entry.day = static_cast<int>(1 + i % 28);
+        entry.hour = static_cast<int>(i / 28 % 24);
+        entry.minute = static_cast<int>(i / (28 * 24) % 60);
+        entry.number = u"5551234";
         char path[64];
-        std::snprintf(path, sizeof path, "201108\\201108%02d%02d%02d15-I-5551234.wav", spec.day,
-                      spec.hour, spec.minute);
-        spec.relativePath = path;
-        spec.recording = orvix::test::RecordingBytes(bytes, static_cast<char>(i));
-        box.AddCardRecord(spec);
+        std::snprintf(path, sizeof path, "201108\\201108%02d%02d%02d15-I-5551234.wav", entry.day,
+                      entry.hour, entry.minute);
+        entry.relativePath = path;
+        entry.recording = orvix::test::RecordingBytes(bytes, static_cast<char>(i));
+        box.AddCardRecord(entry);
     }
 }
 

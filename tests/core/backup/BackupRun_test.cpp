@@ -20,14 +20,14 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::BackupSandbox;
-using test::CardRecordSpec;
+using test::CardRecordEntry;
 using test::RecordingBytes;
 
 constexpr const char* kFirst = "201108\\20110810093015-I-123.wav";
 constexpr const char* kSecond = "201108\\20110811101500-O-456.wav";
 
-CardRecordSpec Spec(const char* path, int day, int hour, size_t size = 5000) {
-    CardRecordSpec s;
+CardRecordEntry Entry(const char* path, int day, int hour, size_t size = 5000) {
+    CardRecordEntry s;
     s.relativePath = path;
     s.day = day;
     s.hour = hour;
@@ -66,8 +66,8 @@ std::string Bytes(const fs::path& p) {
 
 TEST(BackupRunTest, CopiesTheRecordingAndAppendsTheRecord) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
-    box.AddCardRecord(Spec(kSecond, 11, 10));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kSecond, 11, 10));
 
     auto run = RunOverCard(box, false);
     EXPECT_EQ(run.summary.end, BackupRunEnd::kCompleted);
@@ -101,8 +101,8 @@ TEST(BackupRunTest, CopiesTheRecordingAndAppendsTheRecord) {
 
 TEST(BackupRunTest, ASecondRunAppendsNothing) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
-    CardRecordSpec note;  // a note without recording
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    CardRecordEntry note;  // a note without recording
     note.relativePath = "";
     note.callType = 5;
     note.number = u"";
@@ -117,7 +117,7 @@ TEST(BackupRunTest, ASecondRunAppendsNothing) {
 
 TEST(BackupRunTest, ANoteWithoutRecordingGetsANameAndAPlaceholder) {
     BackupSandbox box;
-    CardRecordSpec note;
+    CardRecordEntry note;
     note.relativePath = "";
     note.callType = 5;
     note.number = u"";
@@ -137,8 +137,8 @@ TEST(BackupRunTest, ANoteWithoutRecordingGetsANameAndAPlaceholder) {
 
 TEST(BackupRunTest, MoveDeletesTheCardFilesAndTheLogAfterACompleteRun) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
-    box.AddCardRecord(Spec(kSecond, 11, 10));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kSecond, 11, 10));
 
     auto run = RunOverCard(box, true);
     EXPECT_EQ(run.summary.appended, 2u);
@@ -152,8 +152,8 @@ TEST(BackupRunTest, MoveDeletesTheCardFilesAndTheLogAfterACompleteRun) {
 
 TEST(BackupRunTest, MoveWithAnExistingCopyDeletesTheCardFileOnlyWhenItIsTheSame) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
-    box.AddCardRecord(Spec(kSecond, 11, 10));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kSecond, 11, 10));
     ASSERT_EQ(RunOverCard(box, false).summary.appended, 2u);
     // A different file under the second name (say, a copy cut short by another program).
     test::WriteFileBytes(box.StoreFile("201108/20110811/20110811101500-O-456.wav"), "short");
@@ -174,8 +174,8 @@ TEST(BackupRunTest, MoveWithAnExistingCopyDeletesTheCardFileOnlyWhenItIsTheSame)
 TEST(BackupRunTest, AStoppedOrSelectedMoveKeepsTheCallLog) {
     {
         BackupSandbox box;
-        box.AddCardRecord(Spec(kFirst, 10, 9));
-        box.AddCardRecord(Spec(kSecond, 11, 10));
+        box.AddCardRecord(Entry(kFirst, 10, 9));
+        box.AddCardRecord(Entry(kSecond, 11, 10));
         std::atomic<bool> stop{false};
         struct StopAfterFirst : BackupRunListener {
             std::atomic<bool>* stop;
@@ -191,8 +191,8 @@ TEST(BackupRunTest, AStoppedOrSelectedMoveKeepsTheCallLog) {
     }
     {
         BackupSandbox box;
-        CallRecord& a = box.AddCardRecord(Spec(kFirst, 10, 9));
-        CallRecord& b = box.AddCardRecord(Spec(kSecond, 11, 10));
+        CallRecord& a = box.AddCardRecord(Entry(kFirst, 10, 9));
+        CallRecord& b = box.AddCardRecord(Entry(kSecond, 11, 10));
         RecordPointersSource selected({&a, nullptr, &b});
         auto summary = RunBackup(box.Settings(true), selected);
         EXPECT_EQ(summary.appended, 2u);
@@ -203,8 +203,8 @@ TEST(BackupRunTest, AStoppedOrSelectedMoveKeepsTheCallLog) {
 
 TEST(BackupRunTest, ACopyThatFailsPartWayLeavesNothingAndTheRunGoesOn) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9, 400000));  // too big for the "disk"
-    box.AddCardRecord(Spec(kSecond, 11, 10, 5000));
+    box.AddCardRecord(Entry(kFirst, 10, 9, 400000));  // too big for the "disk"
+    box.AddCardRecord(Entry(kSecond, 11, 10, 5000));
     RunOutcome run;
     {
         test::FileSizeLimit full(100000);
@@ -226,7 +226,7 @@ TEST(BackupRunTest, ACopyThatFailsPartWayLeavesNothingAndTheRunGoesOn) {
 
 TEST(BackupRunTest, AnUnwritableLogTakesTheCopyBack) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
     fs::create_directories(box.StoreFile("CallLog/201108CallLogBK.dat"));  // cannot be opened
 
     auto run = RunOverCard(box, true);
@@ -239,7 +239,7 @@ TEST(BackupRunTest, AnUnwritableLogTakesTheCopyBack) {
 
 TEST(BackupRunTest, AnAppendGoesAfterTheLastWholeRecord) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
     CallRecord earlier = test::MakeBackupRecord(0, 2, u"/elsewhere/x.wav");
     std::string torn = test::RecordBytes({earlier}) + std::string(500, '\x01');
     test::WriteFileBytes(box.Sandbox().BackupLogFile(0, 201108), torn);
@@ -268,11 +268,11 @@ TEST(BackupRunTest, CardNamesNeverPlaceACopyOutsideTheStore) {
     };
     for (const auto& c : cases) {
         BackupSandbox box;
-        CardRecordSpec spec;
-        spec.relativePath = c.relativePath;
-        spec.callType = 5;
-        spec.number = c.number;
-        box.AddCardRecord(spec);
+        CardRecordEntry entry;
+        entry.relativePath = c.relativePath;
+        entry.callType = 5;
+        entry.number = c.number;
+        box.AddCardRecord(entry);
         auto before = box.AllFiles();
         auto run = RunOverCard(box, true);
         ASSERT_EQ(run.results.size(), 1u);
@@ -284,7 +284,7 @@ TEST(BackupRunTest, CardNamesNeverPlaceACopyOutsideTheStore) {
 
 TEST(BackupRunTest, APathTooLongForARecordIsNotCopied) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
     BackupRunSettings settings = box.Settings(false);
     settings.backupPath = box.Sandbox().BackupPath() + std::string(220, 'b') + "/";
     fs::create_directories(settings.backupPath);
@@ -298,7 +298,7 @@ TEST(BackupRunTest, APathTooLongForARecordIsNotCopied) {
 
 TEST(BackupRunTest, NoBackupPathEndsAtOnce) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
     BackupRunSettings settings = box.Settings(true);
     settings.backupPath.clear();
     CardRecordsSource source(box.Store().cardRecords);
@@ -310,7 +310,7 @@ TEST(BackupRunTest, NoBackupPathEndsAtOnce) {
 
 TEST(BackupRunTest, AStoreThatCannotBeCreatedLosesNothing) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
     BackupRunSettings settings = box.Settings(true);
     settings.backupPath = (box.Sandbox().Root() / "missing/deeper/").string();
     CardRecordsSource source(box.Store().cardRecords);
@@ -330,8 +330,8 @@ public:
 
 TEST(BackupRunTest, TheBackupLoaderReadsWhatARunWroteAndMarksReachTheirRecord) {
     BackupSandbox box;
-    box.AddCardRecord(Spec(kFirst, 10, 9));
-    box.AddCardRecord(Spec(kSecond, 11, 10));
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    box.AddCardRecord(Entry(kSecond, 11, 10));
     RunOverCard(box, false);
 
     RecordStore loaded;

@@ -19,32 +19,32 @@ BackupSandbox::BackupSandbox() : card_(sandbox_.AddCard("card")), drive_(sandbox
     WriteFileBytes(card_ / "CallLog.dat", std::string(128, '\0'));
 }
 
-CallRecord& BackupSandbox::AddCardRecord(const CardRecordSpec& spec) {
+CallRecord& BackupSandbox::AddCardRecord(const CardRecordEntry& entry) {
     auto record = NewCallRecord();
     CallRecord& r = *record;
     r.index = static_cast<int32_t>(store_.cardRecords.Count());
     r.rawRecord[0] = 1;
-    r.rawRecord[1] = static_cast<uint8_t>(spec.callType);
+    r.rawRecord[1] = static_cast<uint8_t>(entry.callType);
     r.rawRecord[2] = 1;
     r.valid = 1;
-    r.callType = spec.callType;
+    r.callType = entry.callType;
     r.cardByte2 = 1;
-    r.startTime = {static_cast<uint16_t>(spec.year),
-                   static_cast<uint16_t>(spec.month),
+    r.startTime = {static_cast<uint16_t>(entry.year),
+                   static_cast<uint16_t>(entry.month),
                    0,
-                   static_cast<uint16_t>(spec.day),
-                   static_cast<uint16_t>(spec.hour),
-                   static_cast<uint16_t>(spec.minute),
-                   static_cast<uint16_t>(spec.second),
+                   static_cast<uint16_t>(entry.day),
+                   static_cast<uint16_t>(entry.hour),
+                   static_cast<uint16_t>(entry.minute),
+                   static_cast<uint16_t>(entry.second),
                    0};
-    SetFieldText(r.number, spec.number);
-    std::u16string stored = Utf8ToUtf16(std::string{drive_, ':', '\\'} + spec.relativePath);
+    SetFieldText(r.number, entry.number);
+    std::u16string stored = Utf8ToUtf16(std::string{drive_, ':', '\\'} + entry.relativePath);
     SetFieldText(r.cardPath, stored);
     SetFieldText(r.filePath, stored);
-    if (spec.recording) {
-        std::string relative = spec.relativePath;
+    if (entry.recording) {
+        std::string relative = entry.relativePath;
         std::replace(relative.begin(), relative.end(), '\\', '/');
-        WriteFileBytes(card_ / relative, *spec.recording);
+        WriteFileBytes(card_ / relative, *entry.recording);
     }
     return store_.cardRecords.Append(std::move(record));
 }

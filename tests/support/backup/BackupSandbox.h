@@ -14,7 +14,7 @@
 
 namespace orvix::test {
 
-struct CardRecordSpec {
+struct CardRecordEntry {
     std::string relativePath;  // "201108\20110810093015-I-123.wav", stored after "X:\"
     int32_t callType = 2;
     std::u16string number = u"123";
@@ -38,7 +38,7 @@ public:
     RecordStore& Store() { return store_; }
 
     // Appends a record to the store's card records (and writes its recording).
-    CallRecord& AddCardRecord(const CardRecordSpec& spec);
+    CallRecord& AddCardRecord(const CardRecordEntry& entry);
     // Settings of a run into the sandbox's store with the card's CallLog.dat.
     BackupRunSettings Settings(bool move);
 
