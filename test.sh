@@ -8,6 +8,7 @@ cd "$(dirname "$0")"
 jobs=$(nproc)
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_WERROR=ON
 cmake --build build -j "$jobs"
+cmake --build build -j "$jobs" --target bench  # benchmarks must keep compiling; run them by hand
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVIX_CORE_ONLY=ON \
