@@ -9,6 +9,7 @@
 #include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/RecordingLength.h"
+#include "core/store/RecordingLocation.h"
 #include "gui/views/RecordRowFormat.h"
 
 namespace orvix::gui {
@@ -56,7 +57,7 @@ RecordFileInfo RecordFileInfoService::Compute(const std::u16string& filePath, bo
     if (!MayHaveRecording(filePath)) {
         return info;
     }
-    const auto native = NativePath(Utf16ToUtf8(filePath));
+    const auto native = LocateRecording(Utf16ToUtf8(filePath));
     if (!native) {
         return info;
     }
