@@ -11,6 +11,7 @@ packages=(
     xvfb xauth x11-apps imagemagick xdg-utils openbox
     fonts-noto-cjk fonts-dejavu-core
     sox ffmpeg python3 python3-openpyxl pulseaudio pulseaudio-utils mtools
+    clang libclang-rt-14-dev
 )
 
 missing=()

@@ -137,9 +137,9 @@ struct PrivateProfile::Parsed {
 
     FileStamp stamp;
     Encoding encoding = Encoding::kUtf8;
-    std::string lineEnding = "\n";
-    bool endsWithNewline = true;
+    std::string lineEnding = "\n";  // the file's first line break, given to new lines
     std::vector<std::string> lines;
+    std::vector<std::string> endings;  // each line's own break; "" for an unterminated last line
     std::unordered_map<std::string, Section> sections;
 
     void Index() {
@@ -201,17 +201,23 @@ std::shared_ptr<const PrivateProfile::Parsed> PrivateProfile::Load() const {
         if (firstNl != std::string::npos && firstNl > 0 && text[firstNl - 1] == '\r') {
             parsed->lineEnding = "\r\n";
         }
-        parsed->endsWithNewline = text.empty() || text.back() == '\n';
         size_t pos = 0;
         while (pos < text.size()) {
             size_t nl = text.find('\n', pos);
-            size_t end = nl == std::string::npos ? text.size() : nl;
-            size_t len = end - pos;
-            if (len > 0 && text[pos + len - 1] == '\r') {
+            if (nl == std::string::npos) {
+                parsed->lines.emplace_back(text, pos);
+                parsed->endings.emplace_back();
+                break;
+            }
+            size_t len = nl - pos;
+            std::string ending = "\n";
+            if (len > 0 && text[nl - 1] == '\r') {
                 --len;
+                ending = "\r\n";
             }
             parsed->lines.emplace_back(text, pos, len);
-            pos = nl == std::string::npos ? text.size() : nl + 1;
+            parsed->endings.push_back(std::move(ending));
+            pos = nl + 1;
         }
     }
     parsed->Index();
@@ -249,35 +255,40 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
     std::string line(Trim(key));
     line += '=';
     line += value;
+    // A new line gets the file's line break; after an unterminated last line it takes over
+    // that line's missing break, so the file still ends as it did.
+    auto insertLine = [&copy](size_t at, std::string content) {
+        std::string ending = copy.lineEnding;
+        if (at > 0 && copy.endings[at - 1].empty()) {
+            copy.endings[at - 1] = copy.lineEnding;
+            ending.clear();
+        }
+        copy.lines.insert(copy.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(content));
+        copy.endings.insert(copy.endings.begin() + static_cast<std::ptrdiff_t>(at),
+                            std::move(ending));
+    };
     auto s = copy.sections.find(Lower(Trim(section)));
     if (s != copy.sections.end()) {
         auto k = s->second.keys.find(Lower(Trim(key)));
         if (k != s->second.keys.end()) {
             copy.lines[k->second.first] = line;
         } else {
-            copy.lines.insert(
-                copy.lines.begin() + static_cast<std::ptrdiff_t>(s->second.lastContentLine + 1),
-                line);
+            insertLine(s->second.lastContentLine + 1, line);
         }
     } else {
         if (!copy.lines.empty() && !Trim(copy.lines.back()).empty()) {
-            copy.lines.emplace_back();
+            insertLine(copy.lines.size(), std::string());
         }
         std::string header = "[";
         header += Trim(section);
         header += ']';
-        copy.lines.push_back(std::move(header));
-        copy.lines.push_back(line);
-    }
-    if (!copy.stamp.exists) {
-        copy.endsWithNewline = true;
+        insertLine(copy.lines.size(), std::move(header));
+        insertLine(copy.lines.size(), line);
     }
     std::string text;
     for (size_t i = 0; i < copy.lines.size(); ++i) {
         text += copy.lines[i];
-        if (i + 1 < copy.lines.size() || copy.endsWithNewline) {
-            text += copy.lineEnding;
-        }
+        text += copy.endings[i];
     }
     std::error_code ec;
     std::filesystem::create_directories(file_.parent_path(), ec);

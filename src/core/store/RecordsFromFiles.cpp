@@ -76,6 +76,11 @@ std::optional<std::vector<uint8_t>> BuildCardRecordFromFile(std::string_view fil
         for (size_t i = 0; i < parsed->number.size(); ++i) {
             r[numberAt + i] = static_cast<uint8_t>(parsed->number[i]);
         }
+    } else if (HasLabelNumber(parsed->callType)) {
+        // Notes and triggered recordings carry a label, which the card keeps as plain characters.
+        for (size_t i = 0; i < std::min<size_t>(parsed->number.size(), 30); ++i) {
+            r[numberAt + i] = static_cast<uint8_t>(parsed->number[i]);
+        }
     } else {
         EncodeDigits(std::span<uint8_t>(r).subspan(numberAt, 30), parsed->number);
     }

@@ -91,6 +91,28 @@ TEST(PrivateProfile, WriteKeepsEverythingElseOfTheFile) {
               "AutoBackup=1\r\n\r\n[Other]\r\nX=1\r\n\r\n[New]\r\nK=v\r\n");
 }
 
+TEST(PrivateProfile, WriteKeepsEachLinesOwnBreakAndTheFileEnd) {
+    struct Case {
+        const char* original;
+        const char* section;
+        const char* key;
+        const char* expected;
+    } cases[] = {
+        {"[A]\nk=1\r\nj=2\n", "A", "k", "[A]\nk=v\r\nj=2\n"},
+        {"[A]\nx\r\r\nk=1\n", "A", "k", "[A]\nx\r\r\nk=v\n"},
+        {"[A]\nk=1\n\r", "A", "k", "[A]\nk=v\n\r"},
+        {"[A]\nk=1", "A", "j", "[A]\nk=1\nj=v"},
+        {"[A]\r\nk=1", "B", "j", "[A]\r\nk=1\r\n\r\n[B]\r\nj=v"},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        auto path = dir.Write("a.ini", c.original);
+        PrivateProfile profile(path);
+        ASSERT_TRUE(profile.WriteString(c.section, c.key, "v"));
+        EXPECT_EQ(dir.Read("a.ini"), c.expected) << c.original;
+    }
+}
+
 TEST(PrivateProfile, WriteKeepsUtf16Encoding) {
     test::TempDir dir;
     auto path = dir.Write("a.ini", std::string("\xFF\xFE[\0S\0]\0\n\0", 10));

@@ -76,11 +76,14 @@ TEST(RecordsFromFilesTest, RebuiltRecordsHoldTheRecorderLayout) {
     ASSERT_TRUE(built);
     EXPECT_EQ(*built, test::Type1Record(e));
 
-    // The digits of a label are coded like any number; the parser shows label types as stored.
+    // A note's label is kept as plain characters, as the parser reads label types back.
     built = BuildCardRecordFromFile("20110810093015-NOTE-A#b.wav", 0, 0);
     ASSERT_TRUE(built);
     EXPECT_EQ(std::vector<uint8_t>(built->begin() + 10, built->begin() + 14),
-              (std::vector<uint8_t>{3, 12, 11, 13}));
+              (std::vector<uint8_t>{3, 'A', '#', 'b'}));
+    CallRecord note{};
+    ASSERT_EQ(ParseType0Record(*built, &note, 'G'), 1);
+    EXPECT_EQ(FieldUtf8(note.number), "A#b");
 }
 
 TEST(RecordsFromFilesTest, PathsLongerThanTheCardFieldAreNotRebuilt) {
