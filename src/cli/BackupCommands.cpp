@@ -31,23 +31,6 @@ namespace fs = std::filesystem;
 
 constexpr int kPartWay = 2;
 
-// The card's records as the card loader reads them; false when CallLog.dat cannot be read.
-bool LoadCard(RecordStore& store, const fs::path& callLog, char drive, int devType) {
-    if (!IsRegularFile(callLog) || !File::OpenRead(callLog).IsOpen()) {
-        return false;
-    }
-    store.cardLogPath = callLog.string();
-    store.cardDrive = drive;
-    store.devType = devType;
-    store.readingCard = true;
-    RecordLoader::Options options;
-    options.inlineLoader = true;
-    options.rebuildShortLogs = false;
-    RecordLoader loader(store, nullptr, SystemVolumes(), options);
-    loader.StartLoader();
-    return true;
-}
-
 class ResultCollector : public BackupRunListener {
 public:
     void RecordFinished(const BackupRecordResult& result) override { results.push_back(result); }
@@ -76,7 +59,7 @@ int RunBackup(const Args& args) {
     }
     RecordStore store;
     const fs::path callLog = root / "CallLog.dat";
-    if (!LoadCard(store, callLog, *drive, *devType)) {
+    if (!LoadCardInline(store, callLog, *drive, *devType)) {
         return Fail(callLog.string() + ": cannot read the card's call log");
     }
 

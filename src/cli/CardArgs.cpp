@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "core/platform/File.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/CardDetection.h"
 
@@ -61,6 +62,26 @@ std::optional<int> DeviceTypeValue(const std::string& value) {
 std::optional<int> TypeOption(const ParsedArgs& parsed, const fs::path& root) {
     auto value = parsed.Option("--type");
     return value ? DeviceTypeValue(*value) : std::optional<int>(DeviceTypeOfCard(root));
+}
+
+RecordLoader::Options InlineLoaderOptions() {
+    RecordLoader::Options options;
+    options.inlineLoader = true;
+    options.rebuildShortLogs = false;
+    return options;
+}
+
+bool LoadCardInline(RecordStore& store, const fs::path& callLog, char drive, int devType) {
+    if (!IsRegularFile(callLog) || !File::OpenRead(callLog).IsOpen()) {
+        return false;
+    }
+    store.cardLogPath = callLog.string();
+    store.cardDrive = drive;
+    store.devType = devType;
+    store.readingCard = true;
+    RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
+    loader.StartLoader();
+    return true;
 }
 
 bool IsFolder(const fs::path& path) {

@@ -9,6 +9,8 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "core/store/RecordLoader.h"
+#include "core/store/RecordStore.h"
 
 namespace orvix::cli {
 
@@ -26,6 +28,13 @@ std::optional<char> DriveOption(const ParsedArgs& parsed, const std::filesystem:
 std::optional<int> DeviceTypeValue(const std::string& value);
 // --type N, else the type of the card at `root` (1 when it holds PhoneBook.dat).
 std::optional<int> TypeOption(const ParsedArgs& parsed, const std::filesystem::path& root);
+
+// The loader run on the calling thread. The tool never rebuilds a short call log: writing to
+// the card is the repair command's business.
+RecordLoader::Options InlineLoaderOptions();
+// The card's records as the card loader reads them; false when CallLog.dat cannot be read.
+bool LoadCardInline(RecordStore& store, const std::filesystem::path& callLog, char drive,
+                    int devType);
 
 bool IsFolder(const std::filesystem::path& path);
 // Absolute and ending in a separator, as the `BackupPath` setting holds it.

@@ -26,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-RecordLoader::Options InlineOptions() {
-    RecordLoader::Options options;
-    options.inlineLoader = true;
-    // Listing never writes to the card; a rebuild is the repair command's business.
-    options.rebuildShortLogs = false;
-    return options;
-}
-
 void PrintRecords(const RecordList& records, int devType, bool json, const PathResolver& resolve) {
     if (json) {
         JsonWriter writer(std::cout);
@@ -72,19 +64,10 @@ int RunList(const Args& args) {
     if (!IsRegularFile(callLog)) {
         return Fail(callLog.string() + ": no such file");
     }
-    File probe = File::OpenRead(callLog);
-    if (!probe.IsOpen() || probe.Size() < 0) {
+    RecordStore store;
+    if (!LoadCardInline(store, callLog, drive, devType)) {
         return Fail(callLog.string() + ": cannot be read");
     }
-    probe.Close();
-
-    RecordStore store;
-    store.cardLogPath = callLog.string();
-    store.cardDrive = drive;
-    store.devType = devType;
-    store.readingCard = true;
-    RecordLoader loader(store, nullptr, SystemVolumes(), InlineOptions());
-    loader.StartLoader();
 
     PrintRecords(store.cardRecords, devType, parsed->Has("--json"), BindDriveToFolder(drive, root));
     return 0;
@@ -112,7 +95,7 @@ int RunBackups(const Args& args) {
     RecordStore store;
     store.SetBackupPath(backupPath);
     store.devType = *devType;
-    RecordLoader loader(store, nullptr, SystemVolumes(), InlineOptions());
+    RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
     loader.LoadBackups();
 
     int status = 0;
