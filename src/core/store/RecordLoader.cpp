@@ -118,6 +118,18 @@ private:
     int64_t step_;
 };
 
+// A zeroed record to parse into, reused while records are skipped; false when memory ran out.
+bool HaveSpareRecord(std::unique_ptr<CallRecord>& record) {
+    if (!record) {
+        try {
+            record = NewCallRecord();
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 RecordLoader::RecordLoader(RecordStore& store, LoaderEvents* events, VolumeTable& volumes)
@@ -293,12 +305,8 @@ bool RecordLoader::LoadCardFile(const std::string& path, size_t recordSize, char
         if (raw == nullptr) {
             break;
         }
-        if (!record) {
-            try {
-                record = NewCallRecord();
-            } catch (const std::bad_alloc&) {
-                break;
-            }
+        if (!HaveSpareRecord(record)) {
+            break;
         }
         const CallRecord* kept = nullptr;
         if (raw[0] == 1) {
@@ -339,12 +347,8 @@ void RecordLoader::LoadBackupFile(const std::string& path) {
         if (raw == nullptr) {
             break;
         }
-        if (!record) {
-            try {
-                record = NewCallRecord();
-            } catch (const std::bad_alloc&) {
-                break;
-            }
+        if (!HaveSpareRecord(record)) {
+            break;
         }
         const CallRecord* kept = nullptr;
         std::memcpy(record.get(), raw, kCallRecordSize);
