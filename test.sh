@@ -6,6 +6,7 @@ cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
 jobs=$(nproc)
+export CCACHE_BASEDIR="$PWD"  # cache hits across checkouts of the same tree
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_WERROR=ON
 cmake --build build -j "$jobs"
 cmake --build build -j "$jobs" --target bench  # benchmarks must keep compiling; run them by hand

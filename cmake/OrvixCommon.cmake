@@ -1,3 +1,10 @@
+# Recompiles of unchanged sources (a second build folder, a second checkout) come from ccache.
+find_program(ORVIX_CCACHE ccache)
+if(ORVIX_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+    set(CMAKE_C_COMPILER_LAUNCHER ${ORVIX_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${ORVIX_CCACHE})
+endif()
+
 # One interface target carries the language standard, warnings and sanitizer flags for every target.
 add_library(orvix_common INTERFACE)
 target_compile_features(orvix_common INTERFACE cxx_std_20)

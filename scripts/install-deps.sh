@@ -11,7 +11,8 @@ packages=(
     xvfb xauth x11-apps imagemagick xdg-utils openbox
     fonts-noto-cjk fonts-dejavu-core
     sox ffmpeg python3 python3-openpyxl pulseaudio pulseaudio-utils mtools
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format clang-tidy
+    libcli11-dev ccache
 )
 
 missing=()

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/platform/SafePath.h"  // ResolveBelow
+
 namespace orvix {
 
 using PathResolver = std::function<std::optional<std::string>(std::string_view stored)>;
@@ -18,9 +20,5 @@ PathResolver SystemPathResolver();
 
 // `letter` (either case) resolves below `root`; every other path through the volume table.
 PathResolver BindDriveToFolder(char letter, std::filesystem::path root);
-
-// `relative` (backslashes or slashes) below `root`; nothing when ".." would leave `root`.
-std::optional<std::string> ResolveBelow(const std::filesystem::path& root,
-                                        std::string_view relative);
 
 }  // namespace orvix

@@ -19,7 +19,4 @@ enum class RemoveResult {
 RemoveResult RemoveRecordingFile(const std::string& storedPath,
                                  const std::optional<std::filesystem::path>& allowedRoot);
 
-// True when `path` lies inside `root` once both are resolved (links, "..").
-bool LiesInside(const std::filesystem::path& path, const std::filesystem::path& root);
-
 }  // namespace orvix::gui
