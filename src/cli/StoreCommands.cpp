@@ -14,7 +14,6 @@
 #include "cli/RecordJson.h"
 #include "core/platform/File.h"
 #include "core/platform/VolumeTable.h"
-#include "core/store/BackupLocation.h"
 #include "core/store/CardDetection.h"
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordLoader.h"
@@ -99,14 +98,9 @@ int RunBackups(const Args& args) {
     loader.LoadBackups();
 
     int status = 0;
-    for (int month : store.backupMonths) {
-        auto file = NativePath(BackupLogPathForMonth(backupPath, *devType, month));
-        File log = file ? File::OpenRead(*file) : File();
-        if (!log.IsOpen() || log.Size() < 0) {
-            std::cerr << "orvix-cli: " << (file ? *file : std::to_string(month))
-                      << ": cannot be read\n";
-            status = 2;
-        }
+    for (const std::string& file : loader.LastLoadReport().unreadableFiles) {
+        std::cerr << "orvix-cli: " << file << ": cannot be read\n";
+        status = 2;
     }
     PrintRecords(store.backupRecords, *devType, parsed->Has("--json"), SystemPathResolver());
     return status;

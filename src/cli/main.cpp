@@ -6,6 +6,8 @@
 
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "core/platform/TextCodec.h"
+#include "core/settings/Settings.h"
 
 namespace {
 
@@ -38,6 +40,8 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Card texts are read in the code page the user's settings name, as the desktop program does.
+    orvix::SetConfiguredAnsiCodePage(orvix::GetSettingInt("CodePage"));
     if (argc < 2) {
         return Usage();
     }

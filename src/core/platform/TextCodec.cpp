@@ -4,11 +4,12 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
 
-#include "core/settings/Settings.h"
+#include "core/platform/Language.h"
 
 namespace orvix {
 
@@ -39,6 +40,8 @@ std::string IcuConverterName(int codePage) {
             return "windows-" + std::to_string(codePage);
     }
 }
+
+std::atomic<int> gConfiguredAnsiCodePage{0};
 
 struct ConverterCloser {
     void operator()(UConverter* c) const { ucnv_close(c); }
@@ -87,8 +90,12 @@ std::string EncodeCodePage(std::string_view utf8, int codePage) {
     return out;
 }
 
+void SetConfiguredAnsiCodePage(int codePage) {
+    gConfiguredAnsiCodePage.store(codePage);
+}
+
 int AnsiCodePageFor(int language) {
-    int configured = GetSettingInt("CodePage");
+    const int configured = gConfiguredAnsiCodePage.load();
     if (configured > 0) {
         return configured;
     }

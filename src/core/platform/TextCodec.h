@@ -14,11 +14,14 @@ std::string DecodeCodePage(std::string_view bytes, int codePage);
 // UTF-8 -> bytes in `codePage`. Unmappable characters become '?'.
 std::string EncodeCodePage(std::string_view utf8, int codePage);
 
-// The "system ANSI code page": setting `CodePage` when present, else by the current language
+// The code page the user configured (the program's `CodePage` setting), which wins over the
+// language's; 0 or less: none (the start value). The front end hands it down at start-up.
+void SetConfiguredAnsiCodePage(int codePage);
+// The "system ANSI code page" of `language`: the configured one when set, else by the language
 // (0 -> 936, 1 -> 950, 2 -> 1252, 3 -> 1256).
-int SystemAnsiCodePage();
-// The same rule for a given language rather than the current one.
 int AnsiCodePageFor(int language);
+// The same for CurrentLanguage().
+int SystemAnsiCodePage();
 std::string DecodeAnsi(std::string_view bytes);
 std::string EncodeAnsi(std::string_view utf8);
 

@@ -1,6 +1,5 @@
 #include "core/settings/Settings.h"
 
-#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -14,8 +13,6 @@ namespace orvix {
 namespace {
 
 constexpr const char* kSettingSection = "Setting";
-
-std::atomic<int> gLanguage{kEnglish};
 
 // One profile object per file, so each keeps its parsed copy between calls.
 PrivateProfile& ProfileFor(const std::filesystem::path& path) {
@@ -44,14 +41,6 @@ std::string ExpandLineFeeds(const std::string& text) {
 }
 
 }  // namespace
-
-int CurrentLanguage() {
-    return gLanguage.load();
-}
-
-void SetCurrentLanguage(int language) {
-    gLanguage.store(language);
-}
 
 int LanguageFromSetting(std::string_view value) {
     if (value == "Simplified" || value == "0") {

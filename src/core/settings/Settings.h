@@ -5,14 +5,15 @@
 #include <string>
 #include <string_view>
 
-namespace orvix {
+#include "core/platform/Language.h"
 
-enum Language : int { kSimplified = 0, kTraditional = 1, kEnglish = 2, kArabic = 3 };
+namespace orvix {
 
 // Folder of the running program, without a trailing separator.
 std::string GetModuleDirectory();
 
-// Text number `id` in the current language; "\n" in the file becomes a line feed; "" when missing.
+// Text number `id` in CurrentLanguage() (a value outside 0..3 reads "Simplified"); "\n" in the
+// file becomes a line feed; "" when missing.
 std::string GetLangString(int id);
 
 std::string GetSettingString(std::string_view key);  // "" when missing; "\n" becomes a line feed
@@ -20,9 +21,6 @@ int GetSettingInt(std::string_view key);             // -1 when missing
 void WriteSettingString(std::string_view key, std::string_view value);
 void WriteSettingInt(std::string_view key, int value);
 
-// The process-wide current language (0..3). Out-of-range values read texts from "Simplified".
-int CurrentLanguage();
-void SetCurrentLanguage(int language);
 // "Simplified"/"0" -> 0, "Traditional"/"1" -> 1, "English"/"2" -> 2, "Arabic"/"3" -> 3, else 2.
 int LanguageFromSetting(std::string_view value);
 // Section name of a language; "Simplified" for values outside 0..3.

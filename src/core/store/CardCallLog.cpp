@@ -85,15 +85,52 @@ void TakeTimeFromPath(CallRecord& r, std::span<const uint8_t> field, size_t star
     Replace(r.startTime.second, part(12, 2));
 }
 
-bool Accept(std::span<const uint8_t> raw, const CallRecord* record, size_t size) {
-    return record != nullptr && raw.data() != nullptr && raw.size() >= size && raw[0] == 1;
+// Where the two record layouts keep the fields they share.
+struct CardLayout {
+    size_t recordSize;
+    size_t dateOffset;     // year - 2000, month, day, hour, minute
+    size_t secondsOffset;  // call length h:m:s, then the recording's
+    size_t pathOffset;
+    size_t pathSize;
+    // A card path longer than this holds the start digits, which begin at `startDigitsInPath`
+    // of the stored path.
+    size_t timedPathLength;
+    size_t startDigitsInPath;
+};
+
+// "G:\" + "YYYYMM\" + the 14 start digits is 24 characters.
+constexpr CardLayout kType0Layout{kType0RecordSize, 5, 77, kType0PathOffset, kType0PathSize, 24, 7};
+// Stored paths begin "RECORD\YYYYMM\"; a card path of more than 28 characters is read for the
+// start digits.
+constexpr CardLayout kType1Layout{kType1RecordSize, 10, 82, kType1PathOffset,
+                                  kType1PathSize,   28, 14};
+
+bool Accept(std::span<const uint8_t> raw, const CallRecord* record, const CardLayout& layout) {
+    return record != nullptr && raw.data() != nullptr && raw.size() >= layout.recordSize &&
+           raw[0] == 1;
 }
 
-void TakeCommonBytes(CallRecord& r, std::span<const uint8_t> raw) {
+void TakeHead(CallRecord& r, std::span<const uint8_t> raw, const CardLayout& layout) {
     r.valid = 1;
     r.callType = At(raw, 1);
     r.cardByte2 = At(raw, 2);
     r.marked = At(raw, 3);
+    SetDate(r, raw, layout.dateOffset);
+}
+
+// The lengths, the paths, the start time the path spells and the contact's name.
+void TakeTail(CallRecord& r, std::span<const uint8_t> raw, char drive, const CardLayout& layout,
+              const ContactList* contacts) {
+    r.callSeconds = Seconds(raw, layout.secondsOffset);
+    r.recordSeconds = Seconds(raw, layout.secondsOffset + 3);
+    auto pathField = raw.subspan(layout.pathOffset, layout.pathSize);
+    SetPaths(r, drive, pathField);
+    if (FieldText(r.cardPath).size() > layout.timedPathLength) {
+        TakeTimeFromPath(r, pathField, layout.startDigitsInPath);
+    }
+    if (contacts != nullptr) {
+        MatchContactName(r, *contacts);
+    }
 }
 
 }  // namespace
@@ -128,14 +165,12 @@ int EncodeDigits(std::span<uint8_t> bytes, std::u16string_view text) {
 
 int ParseType0Record(std::span<const uint8_t> raw, CallRecord* record, char drive,
                      const ContactList* contacts) {
-    if (!Accept(raw, record, kType0RecordSize)) {
+    if (!Accept(raw, record, kType0Layout)) {
         return 0;
     }
     CallRecord& r = *record;
     std::memcpy(r.rawRecord, raw.data(), kType0RecordSize);
-    TakeCommonBytes(r, raw);
-    SetDate(r, raw, 5);
-
+    TakeHead(r, raw, kType0Layout);
     size_t numberLength = std::min<size_t>(At(raw, 10), kMaxNumberFromCard);
     bool label = HasLabelNumber(r.callType);
     for (size_t i = 0; i < numberLength; ++i) {
@@ -146,24 +181,13 @@ int ParseType0Record(std::span<const uint8_t> raw, CallRecord* record, char driv
     for (size_t i = 0; i < nameLength; ++i) {
         r.name[i] = At(raw, 42 + i);
     }
-    r.callSeconds = Seconds(raw, 77);
-    r.recordSeconds = Seconds(raw, 80);
-
-    auto pathField = raw.subspan(kType0PathOffset, kType0PathSize);
-    SetPaths(r, drive, pathField);
-    // "G:\" + "YYYYMM\" + the 14 start digits is 24 characters.
-    if (FieldText(r.cardPath).size() > 24) {
-        TakeTimeFromPath(r, pathField, 7);
-    }
-    if (contacts != nullptr) {
-        MatchContactName(r, *contacts);
-    }
+    TakeTail(r, raw, drive, kType0Layout, contacts);
     return 1;
 }
 
 int ParseType1Record(std::span<const uint8_t> raw, CallRecord* record, char drive,
                      const ContactList* contacts) {
-    if (!Accept(raw, record, kType1RecordSize)) {
+    if (!Accept(raw, record, kType1Layout)) {
         return 0;
     }
     CallRecord& r = *record;
@@ -172,25 +196,12 @@ int ParseType1Record(std::span<const uint8_t> raw, CallRecord* record, char driv
         std::memcpy(r.rawRecord + 5, "RM:", 3);
         std::memcpy(r.rawRecord + 8, raw.data() + kType1RemarkOffset, kType1RemarkSize);
     }
-    TakeCommonBytes(r, raw);
-    SetDate(r, raw, 10);
-
+    TakeHead(r, raw, kType1Layout);
     size_t numberLength = std::min<size_t>(At(raw, 15), kMaxNumberFromCard);
     for (size_t i = 0; i < numberLength; ++i) {
         r.number[i] = At(raw, 16 + i);
     }
-    r.callSeconds = Seconds(raw, 82);
-    r.recordSeconds = Seconds(raw, 85);
-
-    auto pathField = raw.subspan(kType1PathOffset, kType1PathSize);
-    SetPaths(r, drive, pathField);
-    // "G:\RECORD\" + "YYYYMM\" + the 14 start digits is 28 characters.
-    if (FieldText(r.cardPath).size() > 28) {
-        TakeTimeFromPath(r, pathField, 14);
-    }
-    if (contacts != nullptr) {
-        MatchContactName(r, *contacts);
-    }
+    TakeTail(r, raw, drive, kType1Layout, contacts);
     return 1;
 }
 

@@ -43,6 +43,9 @@ public:
     virtual void CardDetected(char /*drive*/, int /*devType*/) {}
     // Device type 1 is current and its records are about to be reloaded: phone book page off.
     virtual void PhoneBookPageDisabled() {}
+    // A card's device type was decided at its detection, with or without a main window, just
+    // before its load starts: the program keeps it (its `DevType` setting).
+    virtual void DeviceTypeDecided(int /*devType*/) {}
 
     // -- The loader thread, then the distributing thread (below): the progress dialog.
     // Show it with the source's caption, range 0..total, position 0.
@@ -52,6 +55,9 @@ public:
     virtual void ProgressHidden() {}
 
     // -- The loader thread.
+    // The `AutoBackup` setting as it is now, asked once card records have been read (the user may
+    // switch it during the load); the automatic backup runs only when it is exactly 1.
+    virtual int AutoBackupSetting() { return 0; }
     // Shows the backup dialog for the card records just read and BLOCKS until its run has ended
     // (the dialog's done event); returns whether a run was started. A Qt front end uses a
     // blocking queued call or a promise. Must return when the program closes.

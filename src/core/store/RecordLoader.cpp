@@ -9,7 +9,6 @@
 
 #include "core/platform/File.h"
 #include "core/platform/TextCodec.h"
-#include "core/settings/Settings.h"
 #include "core/store/BackupLocation.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/RecordCategory.h"
@@ -79,6 +78,7 @@ public:
             int64_t got = file_.ReadAt(next_ * static_cast<int64_t>(recordSize_), buffer_.data(),
                                        static_cast<size_t>(want));
             if (got < static_cast<int64_t>(recordSize_)) {
+                failed_ = got < 0;
                 count_ = next_;
                 return nullptr;
             }
@@ -91,10 +91,8 @@ public:
         return record;
     }
 
-    void Rewind() {
-        next_ = 0;
-        pos_ = filled_ = 0;
-    }
+    // A read failed (rather than the file ending early).
+    bool Failed() const { return failed_; }
 
 private:
     const File& file_;
@@ -104,6 +102,7 @@ private:
     int64_t next_ = 0;
     size_t pos_ = 0;
     size_t filled_ = 0;
+    bool failed_ = false;
 };
 
 // Reports progress at most kProgressSteps times a file, and always for the last record.
@@ -117,6 +116,17 @@ private:
     int64_t total_;
     int64_t step_;
 };
+
+// Opens a file of `recordSize`-byte records: their count, or -1 when it cannot be read. Only a
+// regular file is opened, so a FIFO or a device named like a call log is never waited on.
+int64_t OpenRecordFile(const std::string& path, size_t recordSize, File& file) {
+    if (!IsRegularFile(path)) {
+        return -1;
+    }
+    file = File::OpenRead(path);
+    const int64_t size = file.IsOpen() ? file.Size() : -1;
+    return size < 0 ? -1 : size / static_cast<int64_t>(recordSize);
+}
 
 // A zeroed record to parse into, reused while records are skipped; false when memory ran out.
 bool HaveSpareRecord(std::unique_ptr<CallRecord>& record) {
@@ -144,12 +154,35 @@ RecordLoader::RecordLoader(RecordStore& store, LoaderEvents* events, VolumeTable
       rebuilder_(store, events_, volumes) {}
 
 RecordLoader::~RecordLoader() {
+    Stop();
+}
+
+void RecordLoader::Stop() {
     {
         std::lock_guard lock(threadsMutex_);
         closing_ = true;
+        store_.stopRequested = true;
     }
-    store_.stopRequested = true;
     WaitForWorkers();
+}
+
+bool RecordLoader::Stopping() const {
+    return closing_ || store_.stopRequested;
+}
+
+LoadReport RecordLoader::LastLoadReport() const {
+    std::lock_guard lock(reportMutex_);
+    return lastReport_;
+}
+
+void RecordLoader::PublishReport(LoadReport report) {
+    std::lock_guard lock(reportMutex_);
+    lastReport_ = std::move(report);
+}
+
+void RecordLoader::ReportStopped() {
+    std::lock_guard lock(reportMutex_);
+    lastReport_.stopped = true;
 }
 
 void RecordLoader::WaitForWorkers() {
@@ -196,7 +229,7 @@ void RecordLoader::DetectCard() {
     if (events_.HasMainWindow()) {
         events_.CardDetected(card->drive, store_.devType);
     }
-    WriteSettingInt("DevType", store_.devType);
+    events_.DeviceTypeDecided(store_.devType);
     StartLoader();
 }
 
@@ -239,7 +272,7 @@ int RecordLoader::LoadBackups() {
 }
 
 int RecordLoader::StartLoader() {
-    if (store_.loaderBusy.exchange(true)) {
+    if (closing_ || store_.loaderBusy.exchange(true)) {
         return 0;
     }
     if (options_.inlineLoader) {
@@ -263,26 +296,25 @@ int RecordLoader::StartLoader() {
     return 1;
 }
 
-bool RecordLoader::LoadCardFile(const std::string& path, size_t recordSize, char drive,
-                                int devType) {
-    File file = File::OpenRead(path);
-    int64_t size = file.IsOpen() ? file.Size() : -1;
-    if (size < 0) {
-        return true;
+RecordLoader::FileRead RecordLoader::LoadCardFile(const std::string& path, size_t recordSize,
+                                                  char drive, int devType) {
+    File file;
+    const int64_t n = OpenRecordFile(path, recordSize, file);
+    if (n < 0) {
+        return FileRead::kUnreadable;
     }
-    int64_t n = size / static_cast<int64_t>(recordSize);
     if (n == 0) {
         if (options_.rebuildShortLogs) {
             QueueCallLogRebuild(drive);
         }
-        return true;
+        return FileRead::kRead;
     }
-    RecordReader reader(file, recordSize, n);
     // A log holding records but none valid is loaded as empty, without a rebuild.
+    RecordReader probe(file, recordSize, n);
     bool anyValid = false;
-    while (const uint8_t* raw = reader.Next()) {
-        if (store_.stopRequested) {
-            return false;
+    while (const uint8_t* raw = probe.Next()) {
+        if (Stopping()) {
+            return FileRead::kStopped;
         }
         if (raw[0] == 1) {
             anyValid = true;
@@ -290,111 +322,115 @@ bool RecordLoader::LoadCardFile(const std::string& path, size_t recordSize, char
         }
     }
     if (!anyValid) {
-        return true;
+        return probe.Failed() ? FileRead::kUnreadable : FileRead::kRead;
     }
-    reader.Rewind();
+    return ReadRecords(file, recordSize, n, LoadSource::kCard,
+                       [&](const uint8_t* raw, int64_t i,
+                           std::unique_ptr<CallRecord>& spare) -> const CallRecord* {
+                           if (raw[0] != 1) {
+                               return nullptr;
+                           }
+                           spare->index = static_cast<int32_t>(i);
+                           if (!ParseCardRecord(devType, std::span(raw, recordSize), spare.get(),
+                                                drive, &store_.outlookContacts)) {
+                               std::memset(spare.get(), 0, sizeof(CallRecord));
+                               return nullptr;
+                           }
+                           return &store_.cardRecords.Append(std::exchange(spare, nullptr));
+                       });
+}
 
-    events_.ProgressShown(LoadSource::kCard, ClampToInt(n));
-    ProgressThrottle progress(n);
-    std::unique_ptr<CallRecord> record;
-    for (int64_t i = 0; i < n; ++i) {
-        if (store_.stopRequested) {
-            return false;
+RecordLoader::FileRead RecordLoader::LoadBackupFile(const std::string& path) {
+    File file;
+    const int64_t n = OpenRecordFile(path, kCallRecordSize, file);
+    if (n < 0) {
+        return FileRead::kUnreadable;
+    }
+    if (n == 0) {
+        return FileRead::kRead;
+    }
+    return ReadRecords(file, kCallRecordSize, n, LoadSource::kBackups,
+                       [&](const uint8_t* raw, int64_t i,
+                           std::unique_ptr<CallRecord>& spare) -> const CallRecord* {
+                           std::memcpy(spare.get(), raw, kCallRecordSize);
+                           if (spare->rawRecord[0] != 1) {
+                               return nullptr;
+                           }
+                           ApplyBackupTextLimits(*spare);
+                           spare->index = static_cast<int32_t>(i);
+                           return &store_.backupRecords.Append(std::exchange(spare, nullptr));
+                       });
+}
+
+RecordLoader::FileRead RecordLoader::ReadRecords(const File& file, size_t recordSize, int64_t count,
+                                                 LoadSource source, const TakeRecord& take) {
+    RecordReader reader(file, recordSize, count);
+    events_.ProgressShown(source, ClampToInt(count));
+    ProgressThrottle progress(count);
+    std::unique_ptr<CallRecord> spare;
+    for (int64_t i = 0; i < count; ++i) {
+        if (Stopping()) {
+            return FileRead::kStopped;
         }
         const uint8_t* raw = reader.Next();
-        if (raw == nullptr) {
+        if (raw == nullptr || !HaveSpareRecord(spare)) {
             break;
         }
-        if (!HaveSpareRecord(record)) {
-            break;
-        }
-        const CallRecord* kept = nullptr;
-        if (raw[0] == 1) {
-            record->index = static_cast<int32_t>(i);
-            auto span = std::span<const uint8_t>(raw, recordSize);
-            if (ParseCardRecord(devType, span, record.get(), drive, &store_.outlookContacts)) {
-                kept = &store_.cardRecords.Append(std::exchange(record, nullptr));
-            } else {
-                std::memset(record.get(), 0, sizeof(CallRecord));
-            }
-        }
+        const CallRecord* kept = take(raw, i, spare);
         if (progress.Due(i + 1)) {
-            events_.ProgressChanged(ClampToInt(i + 1), ProgressText(kept, i + 1, n));
+            events_.ProgressChanged(ClampToInt(i + 1), ProgressText(kept, i + 1, count));
+        }
+    }
+    return reader.Failed() ? FileRead::kUnreadable : FileRead::kRead;
+}
+
+bool RecordLoader::ReadSource(LoadReport& report) {
+    // Notes an unreadable file; false when the load was stopped.
+    auto noted = [&report](FileRead read, const std::string& name) {
+        if (read == FileRead::kUnreadable) {
+            report.unreadableFiles.push_back(name);
+        }
+        return read != FileRead::kStopped;
+    };
+    const int devType = store_.devType;
+    if (store_.readingCard) {
+        if (Stopping()) {
+            return false;
+        }
+        const std::string& path = store_.cardLogPath;
+        return noted(LoadCardFile(path, static_cast<size_t>(CardRecordSize(devType)),
+                                  store_.cardDrive, devType),
+                     path);
+    }
+    const std::string backupPath = store_.BackupPath();
+    for (int month : store_.backupMonths) {
+        if (Stopping()) {
+            return false;
+        }
+        const std::string stored = BackupLogPathForMonth(backupPath, devType, month);
+        const auto path = NativePath(stored, volumes_);
+        if (!noted(path ? LoadBackupFile(*path) : FileRead::kUnreadable, path.value_or(stored))) {
+            return false;
         }
     }
     return true;
 }
 
-void RecordLoader::LoadBackupFile(const std::string& path) {
-    File file = File::OpenRead(path);
-    int64_t size = file.IsOpen() ? file.Size() : -1;
-    if (size < 0) {
-        return;
-    }
-    int64_t n = size / static_cast<int64_t>(kCallRecordSize);
-    if (n == 0) {
-        return;
-    }
-    RecordReader reader(file, kCallRecordSize, n);
-    events_.ProgressShown(LoadSource::kBackups, ClampToInt(n));
-    ProgressThrottle progress(n);
-    std::unique_ptr<CallRecord> record;
-    for (int64_t i = 0; i < n; ++i) {
-        if (store_.stopRequested) {
-            return;
-        }
-        const uint8_t* raw = reader.Next();
-        if (raw == nullptr) {
-            break;
-        }
-        if (!HaveSpareRecord(record)) {
-            break;
-        }
-        const CallRecord* kept = nullptr;
-        std::memcpy(record.get(), raw, kCallRecordSize);
-        if (record->rawRecord[0] == 1) {
-            ApplyBackupTextLimits(*record);
-            record->index = static_cast<int32_t>(i);
-            kept = &store_.backupRecords.Append(std::exchange(record, nullptr));
-        }
-        if (progress.Due(i + 1)) {
-            events_.ProgressChanged(ClampToInt(i + 1), ProgressText(kept, i + 1, n));
-        }
-    }
-}
-
 void RecordLoader::RunLoader() {
     store_.loaderBusy = true;
     const bool card = store_.readingCard;
-    const int devType = store_.devType;
-    if (card) {
-        if (store_.stopRequested) {
-            return;
-        }
-        if (!LoadCardFile(store_.cardLogPath, static_cast<size_t>(CardRecordSize(devType)),
-                          store_.cardDrive, devType)) {
-            return;
-        }
-    } else {
-        const std::string backupPath = store_.BackupPath();
-        for (int month : store_.backupMonths) {
-            if (store_.stopRequested) {
-                return;
-            }
-            if (auto path =
-                    NativePath(BackupLogPathForMonth(backupPath, devType, month), volumes_)) {
-                LoadBackupFile(*path);
-            }
-        }
-    }
-    if (store_.stopRequested) {
+    LoadReport report;
+    report.stopped = !ReadSource(report) || Stopping();
+    const bool stopped = report.stopped;
+    PublishReport(std::move(report));
+    if (stopped) {
         return;
     }
     events_.ProgressHidden();
 
     LoadOutcome outcome{card, store_.cardRecords.Empty(), store_.showingBackup};
     bool runStarted = false;
-    if (WantsAutomaticBackup(outcome, GetSettingInt("AutoBackup"), events_.HasMainWindow())) {
+    if (WantsAutomaticBackup(outcome, events_.AutoBackupSetting(), events_.HasMainWindow())) {
         store_.showingBackup = false;
         runStarted = events_.RunAutomaticBackup();
         std::this_thread::sleep_for(options_.afterBackupWait);
@@ -402,6 +438,10 @@ void RecordLoader::RunLoader() {
     ShownList shown = ChooseShownList(outcome, runStarted);
     store_.showingBackup = shown.showingBackup;
 
+    if (closing_) {
+        ReportStopped();
+        return;
+    }
     events_.DiskStatusChanged();
     if (shown.distribute) {
         events_.ShowPane(kCategoryAll);
@@ -417,6 +457,10 @@ void RecordLoader::FinishLoad() {
 }
 
 void RecordLoader::DistributeRecords() {
+    if (closing_) {
+        ReportStopped();
+        return;
+    }
     if (!events_.HasMainWindow()) {
         FinishLoad();
         return;
@@ -425,6 +469,7 @@ void RecordLoader::DistributeRecords() {
     if (store_.CurrentRecordList().Count() > kDistributionThreadThreshold) {
         std::lock_guard lock(threadsMutex_);
         if (closing_) {
+            ReportStopped();
             return;
         }
         store_.stopRequested = false;
@@ -451,7 +496,9 @@ void RecordLoader::Distribute(bool onOwnThread) {
     int64_t done = 0;
     int64_t failed = 0;
     for (auto& record : list) {
-        if (onOwnThread && store_.stopRequested) {
+        // The program's close stops any distribution; a stop request only one on its own thread.
+        if (closing_ || (onOwnThread && store_.stopRequested)) {
+            ReportStopped();
             return;
         }
         if (record->rawRecord[0] == 1) {

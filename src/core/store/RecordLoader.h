@@ -3,11 +3,16 @@
 // the category panes, on worker threads. The card watch (UI thread) calls DetectCard() and
 // LoadBackups(); StartLoader() starts the loader thread unless a load is running (`loaderBusy`).
 // Lists of more than 1000 records are distributed on a thread of their own. Everything the front
-// end must show arrives through LoaderEvents; see there for the thread of each callback.
+// end must show arrives through LoaderEvents; see there for the thread of each callback. No
+// setting is read here: the backup path comes from the store; the `AutoBackup` switch and the
+// keeping of the device type go through LoaderEvents.
 //
 // Files read: the card's CallLog.dat (128- or 256-byte records) and the backup call logs
-// "<BackupPath><folder>\CallLog\YYYYMMCallLogBK.dat" (1076-byte records), in large reads.
+// "<BackupPath><folder>\CallLog\YYYYMMCallLogBK.dat" (1076-byte records), in large reads. Only
+// regular files are opened.
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -22,7 +27,20 @@
 
 namespace orvix {
 
+class File;
+
 inline constexpr size_t kDistributionThreadThreshold = 1000;
+
+// How the last load went, beyond the records it kept.
+struct LoadReport {
+    // Files that could not be read: not a regular file, not opened, no size, or a read failed
+    // partway (the records before it are kept). Native paths; a backup month whose path has no
+    // native form is named by its stored path. The load goes on with the next file.
+    std::vector<std::string> unreadableFiles;
+    // A stop ended the load or its distribution before the end (nothing more is distributed and
+    // `loaderBusy` stays set).
+    bool stopped = false;
+};
 
 class RecordLoader {
 public:
@@ -39,8 +57,7 @@ public:
     // `events` may be null: no main window (nothing is distributed, no automatic backup).
     RecordLoader(RecordStore& store, LoaderEvents* events, VolumeTable& volumes = SystemVolumes());
     RecordLoader(RecordStore& store, LoaderEvents* events, VolumeTable& volumes, Options options);
-    // Sets `stopRequested` and waits for every worker. The front end must let a pending
-    // RunAutomaticBackup() return first.
+    // Stop().
     ~RecordLoader();
     RecordLoader(const RecordLoader&) = delete;
     RecordLoader& operator=(const RecordLoader&) = delete;
@@ -61,25 +78,50 @@ public:
 
     // Waits until the loader, the distribution and the rebuild threads have ended.
     void WaitForWorkers();
+    // Stops for good, for closing: sets `stopRequested`; a running load or distribution ends at
+    // its next check, unfinished (no LoadFinished), the rebuild at its next file; nothing starts
+    // afterwards. Returns when every worker has ended. Not from a worker's callback; the front
+    // end must let a pending RunAutomaticBackup() return (it sees `stopRequested`). Idempotent.
+    void Stop();
+
+    // The report of the load that ran last (complete once that load has ended: on return of the
+    // inline loader, else after LoadFinished or WaitForWorkers()). Any thread.
+    LoadReport LastLoadReport() const;
 
     CallLogRebuilder& Rebuilder() { return rebuilder_; }
 
 private:
+    enum class FileRead { kRead, kUnreadable, kStopped };
+    // Parses record `i` from `raw` into `spare` and moves it into a list: the record kept, or null
+    // (then `spare` stays to be reused).
+    using TakeRecord = std::function<const CallRecord*(const uint8_t* raw, int64_t i,
+                                                       std::unique_ptr<CallRecord>& spare)>;
+
     void RunLoader();
-    bool LoadCardFile(const std::string& path, size_t recordSize, char drive, int devType);
-    void LoadBackupFile(const std::string& path);
+    // Reads the card's call log or the backup months into their list; false when stopped.
+    bool ReadSource(LoadReport& report);
+    FileRead LoadCardFile(const std::string& path, size_t recordSize, char drive, int devType);
+    FileRead LoadBackupFile(const std::string& path);
+    // Reads the `count` records of `file` with progress; the caller has checked its size.
+    FileRead ReadRecords(const File& file, size_t recordSize, int64_t count, LoadSource source,
+                         const TakeRecord& take);
+    bool Stopping() const;
     void Distribute(bool onOwnThread);
     void FinishLoad();
+    void PublishReport(LoadReport report);
+    void ReportStopped();
 
     RecordStore& store_;
     LoaderEvents& events_;
     VolumeTable& volumes_;
     Options options_;
     CallLogRebuilder rebuilder_;
-    std::mutex threadsMutex_;  // guards the thread objects and closing_
-    bool closing_ = false;
+    std::mutex threadsMutex_;  // guards the thread objects; closing_ is set under it
+    std::atomic<bool> closing_{false};
     std::jthread loaderThread_;
     std::jthread distributionThread_;
+    mutable std::mutex reportMutex_;
+    LoadReport lastReport_;
 };
 
 }  // namespace orvix

@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "core/audio/RecordingNotes.h"
+#include "core/platform/Language.h"
 #include "core/platform/TextCodec.h"
-#include "core/settings/Settings.h"
 
 namespace orvix {
 

@@ -14,14 +14,15 @@ namespace orvix {
 
 inline constexpr size_t kRemarkBufferSize = 64;
 
-// UTF-8 remark text; nothing when the record has no remark and its recording no note.
+// UTF-8 remark text in CurrentLanguage(); nothing when the record has no remark and its recording
+// no note.
 // `resolve` finds the recording of `filePath`.
 std::optional<std::string> ReadRemark(const CallRecord& record,
                                       const PathResolver& resolve = SystemPathResolver());
 
 // Decodes remark bytes (up to their first 0) as described above for `language` (its ANSI code
-// page, unless the `CodePage` setting names one; GBK text is shown in Traditional characters when
-// the language is Traditional Chinese).
+// page, AnsiCodePageFor(); GBK text is shown in Traditional characters when the language is
+// Traditional Chinese).
 std::string DecodeRemarkBytes(std::span<const char> bytes, int language);
 
 }  // namespace orvix

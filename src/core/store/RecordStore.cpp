@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/platform/TextCodec.h"
-#include "core/settings/Settings.h"
 #include "core/store/CardWriteBack.h"
 
 namespace orvix {
@@ -75,12 +74,11 @@ void RecordStore::ClearImportedRecords() {
 }
 
 std::string RecordStore::BackupPath() const {
-    return backupPathSet_ ? backupPath_ : GetSettingString("BackupPath");
+    return backupPath_;
 }
 
 void RecordStore::SetBackupPath(std::string path) {
     backupPath_ = std::move(path);
-    backupPathSet_ = true;
 }
 
 void RecordStore::AddObserver(RecordStoreObserver* observer) {

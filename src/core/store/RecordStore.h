@@ -70,7 +70,8 @@ public:
     // Frees every imported record.
     void ClearImportedRecords();
 
-    // The backup store's root: the `BackupPath` setting, unless set here (command-line tool).
+    // The backup store's root, ending in a separator; empty (no backup store) until set. The
+    // program sets it from its `BackupPath` setting, the command-line tool from its argument.
     // Set it before any worker starts.
     std::string BackupPath() const;
     void SetBackupPath(std::string path);
@@ -87,7 +88,6 @@ private:
     mutable std::mutex observersMutex_;
     std::vector<RecordStoreObserver*> observers_;
     std::string backupPath_;
-    bool backupPathSet_ = false;
 };
 
 }  // namespace orvix

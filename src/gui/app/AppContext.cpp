@@ -1,10 +1,12 @@
 #include "gui/app/AppContext.h"
 
+#include "core/settings/Settings.h"
 #include "gui/views/IPlayerPane.h"
 
 namespace orvix::gui {
 
 AppContext::AppContext() : bridge(*this) {
+    store.SetBackupPath(GetSettingString("BackupPath"));
     loader = std::make_unique<RecordLoader>(store, &bridge, SystemVolumes());
     store.AddObserver(&bridge);
 }
@@ -20,9 +22,8 @@ bool AppContext::IsBusy() const {
 }
 
 void AppContext::StopWorkers() {
-    store.stopRequested = true;
     if (loader) {
-        loader->WaitForWorkers();
+        loader->Stop();
     }
     fileInfo.Stop();
 }

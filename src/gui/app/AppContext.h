@@ -30,6 +30,7 @@ public:
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
+    // Its backup path comes from the `BackupPath` setting when the context is made.
     RecordStore store;
     StoreBridge bridge;
     RecordFileInfoService fileInfo;
@@ -62,7 +63,8 @@ public:
     void AddListReader() { ++listReaders_; }
     void RemoveListReader() { --listReaders_; }
 
-    // Stops every worker and waits for it; the windows stay. Idempotent.
+    // Stops every worker for good and waits for it (the loader ends even in the middle of a
+    // distribution); the windows stay. Idempotent.
     void StopWorkers();
 
 private:

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "core/audio/CWaveOutPlayer.h"
+#include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
@@ -42,6 +43,7 @@ bool COrvixApp::InitInstance() {
         return false;
     }
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
+    SetConfiguredAnsiCodePage(GetSettingInt("CodePage"));
     QtAudioSink::Install();
     waveOut_ = std::make_unique<CWaveOutPlayer>();
     context_ = std::make_unique<AppContext>();

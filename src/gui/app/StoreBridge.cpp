@@ -92,6 +92,14 @@ void StoreBridge::PhoneBookPageDisabled() {
     }
 }
 
+void StoreBridge::DeviceTypeDecided(int devType) {
+    WriteSettingInt("DevType", devType);
+}
+
+int StoreBridge::AutoBackupSetting() {
+    return GetSettingInt("AutoBackup");
+}
+
 bool StoreBridge::RunAutomaticBackup() {
     return context_.runAutomaticBackup ? context_.runAutomaticBackup() : false;
 }

@@ -32,6 +32,8 @@ public:
     bool HasMainWindow() const override;
     void CardDetected(char drive, int devType) override;
     void PhoneBookPageDisabled() override;
+    void DeviceTypeDecided(int devType) override;
+    int AutoBackupSetting() override;
     void ProgressShown(LoadSource source, int total) override;
     void ProgressChanged(int position, const std::string& text) override;
     void ProgressHidden() override;

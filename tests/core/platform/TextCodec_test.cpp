@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/Language.h"
+
 namespace orvix {
 namespace {
 
@@ -28,6 +30,34 @@ TEST(TextCodec, UnmappableCharactersBecomeQuestionMarks) {
                              "b",
                              1252),
               "a?b");
+}
+
+TEST(TextCodec, AnsiCodePageOfTheLanguageUnlessOneIsConfigured) {
+    struct Case {
+        int language;
+        int configured;
+        int codePage;
+    } cases[] = {
+        {kSimplified, 0, 936}, {kTraditional, 0, 950},
+        {kEnglish, 0, 1252},   {kArabic, 0, 1256},
+        {9, 0, 1252},          {kSimplified, -1, 936},
+        {kEnglish, 936, 936},  {kSimplified, 1256, 1256},
+    };
+    const int savedLanguage = CurrentLanguage();
+    for (const auto& c : cases) {
+        SetConfiguredAnsiCodePage(c.configured);
+        EXPECT_EQ(AnsiCodePageFor(c.language), c.codePage) << c.language << " " << c.configured;
+        SetCurrentLanguage(c.language);
+        EXPECT_EQ(SystemAnsiCodePage(), c.codePage) << c.language << " " << c.configured;
+    }
+    // The card's text bytes follow the current language's page.
+    SetConfiguredAnsiCodePage(0);
+    SetCurrentLanguage(kSimplified);
+    EXPECT_EQ(DecodeAnsi("\xD6\xD0\xCE\xC4"), "\xE4\xB8\xAD\xE6\x96\x87");
+    EXPECT_EQ(EncodeAnsi("\xE4\xB8\xAD\xE6\x96\x87"), "\xD6\xD0\xCE\xC4");
+    SetCurrentLanguage(kEnglish);
+    EXPECT_EQ(DecodeAnsi("\xD6\xD0"), "\xC3\x96\xC3\x90");  // ÖÐ
+    SetCurrentLanguage(savedLanguage);
 }
 
 TEST(TextCodec, Utf16RoundTrip) {

@@ -1,6 +1,7 @@
 #include "core/store/RecordLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "core/platform/File.h"
-#include "core/settings/Settings.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/ShownList.h"
 #include "support/store/CardLogWriter.h"
@@ -24,33 +24,50 @@ using namespace std::chrono_literals;
 
 class EventLog : public LoaderEvents {
 public:
+    // Where a worker is held until a stop has been requested: the first report of that kind.
+    enum class Hold { kNone, kProgress, kDiskStatus, kRows };
+
+    explicit EventLog(const RecordStore& store) : store_(store) {}
+
     bool HasMainWindow() const override { return mainWindow; }
     void CardDetected(char drive, int devType) override {
         std::lock_guard lock(mutex_);
         detected.push_back({drive, devType});
+    }
+    void DeviceTypeDecided(int devType) override {
+        std::lock_guard lock(mutex_);
+        deviceTypes.push_back({devType, store_.loaderBusy.load()});
     }
     void ProgressShown(LoadSource source, int total) override {
         std::lock_guard lock(mutex_);
         shown.push_back({source, total});
     }
     void ProgressChanged(int position, const std::string& text) override {
-        std::lock_guard lock(mutex_);
-        positions.push_back(position);
-        texts.push_back(text);
+        {
+            std::lock_guard lock(mutex_);
+            positions.push_back(position);
+            texts.push_back(text);
+        }
+        HoldAt(Hold::kProgress);
     }
+    int AutoBackupSetting() override { return autoBackup; }
     bool RunAutomaticBackup() override {
         std::lock_guard lock(mutex_);
         ++backupAsked;
         return backupResult;
     }
+    void DiskStatusChanged() override { HoldAt(Hold::kDiskStatus); }
     void PanesCleared() override {
         std::lock_guard lock(mutex_);
         ++panesCleared;
     }
     void RowsAdded(std::vector<PaneRow> batch) override {
-        std::lock_guard lock(mutex_);
-        rowThreads.push_back(std::this_thread::get_id());
-        rows.insert(rows.end(), batch.begin(), batch.end());
+        {
+            std::lock_guard lock(mutex_);
+            rowThreads.push_back(std::this_thread::get_id());
+            rows.insert(rows.end(), batch.begin(), batch.end());
+        }
+        HoldAt(Hold::kRows);
     }
     void ShowPane(int paneId) override {
         std::lock_guard lock(mutex_);
@@ -75,11 +92,20 @@ public:
         std::unique_lock lock(mutex_);
         return changed_.wait_for(lock, 10s, [&] { return finished >= count; });
     }
+    bool WaitHeld() {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 10s, [&] { return held; });
+    }
 
     bool mainWindow = true;
+    int autoBackup = 0;
     bool backupResult = false;
     bool holdRebuild = false;
+    Hold hold = Hold::kNone;
+    bool held = false;
     std::vector<std::pair<char, int>> detected;
+    // Each device type handed over, and whether the load had started by then.
+    std::vector<std::pair<int, bool>> deviceTypes;
     std::vector<std::pair<LoadSource, int>> shown;
     std::vector<int> positions;
     std::vector<std::string> texts;
@@ -92,6 +118,22 @@ public:
     std::vector<std::pair<char, bool>> rebuildStatus;
 
 private:
+    void HoldAt(Hold at) {
+        {
+            std::lock_guard lock(mutex_);
+            if (hold != at || held) {
+                return;
+            }
+            held = true;
+            changed_.notify_all();
+        }
+        // Stop() raises the flag before it waits for this thread.
+        while (!store_.stopRequested) {
+            std::this_thread::yield();
+        }
+    }
+
+    const RecordStore& store_;
     std::mutex mutex_;
     std::condition_variable changed_;
 };
@@ -104,8 +146,7 @@ RecordLoader::Options FastOptions() {
 
 class RecordLoaderTest : public ::testing::Test {
 protected:
-    RecordLoaderTest() : store(sandbox.Volumes()) {
-        WriteSettingInt("AutoBackup", 0);
+    RecordLoaderTest() : store(sandbox.Volumes()), events(store) {
         store.SetBackupPath(sandbox.BackupPath());
     }
 
@@ -136,7 +177,7 @@ TEST_F(RecordLoaderTest, LoadsTheCardAndDistributesIt) {
     const char drive = sandbox.LetterOf(card);
     EXPECT_EQ(store.cardDrive, drive);
     EXPECT_EQ(store.devType, 0);
-    EXPECT_EQ(GetSettingInt("DevType"), 0);
+    EXPECT_EQ(events.deviceTypes, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_TRUE(store.readingCard);
     EXPECT_FALSE(store.showingBackup);
     EXPECT_FALSE(store.loaderBusy);
@@ -318,7 +359,7 @@ TEST_F(RecordLoaderTest, BackupsLoadMonthByMonthInAscendingOrder) {
 TEST_F(RecordLoaderTest, DistributionMovesToItsOwnThreadAbove1000Records) {
     for (size_t count : {size_t{1000}, size_t{1001}}) {
         SCOPED_TRACE(count);
-        EventLog log;
+        EventLog log(store);
         RecordLoader loader(store, &log, sandbox.Volumes(), FastOptions());
         store.backupRecords.Clear();
         for (size_t i = 0; i < count; ++i) {
@@ -359,7 +400,7 @@ TEST_F(RecordLoaderTest, AutomaticBackupDecidesTheShownList) {
     test::CardEntry e;
     e.path = "201108\\x.wav";
     test::WriteFileBytes(card / "CallLog.dat", test::Concat({test::Type0Record(e)}));
-    WriteSettingInt("AutoBackup", 1);
+    events.autoBackup = 1;
     int finished = 0;
     for (bool runStarted : {true, false}) {
         events.backupResult = runStarted;
@@ -386,6 +427,100 @@ TEST_F(RecordLoaderTest, StopLeavesTheLoadUnfinished) {
     EXPECT_TRUE(store.loaderBusy);
     EXPECT_TRUE(store.cardRecords.Empty());
     EXPECT_EQ(events.finished, 0);
+}
+
+TEST_F(RecordLoaderTest, DeviceTypeIsHandedOverBeforeTheLoadEvenWithoutMainWindow) {
+    auto card = sandbox.AddCard("card");
+    test::WriteFileBytes(card / "PhoneBook.dat", "");
+    test::WriteFileBytes(card / "CallLog.dat", test::Concat({test::Type1Record({})}));
+    events.mainWindow = false;
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    loader.DetectCard();
+    loader.WaitForWorkers();
+    EXPECT_TRUE(events.detected.empty());
+    EXPECT_EQ(events.deviceTypes, (std::vector<std::pair<int, bool>>{{1, false}}));
+    EXPECT_EQ(store.cardRecords.Count(), 1u);
+}
+
+TEST_F(RecordLoaderTest, UnreadableMonthFilesAreReportedAndTheOthersLoaded) {
+    sandbox.WriteBackupLog(0, 201101, {test::MakeBackupRecord(0, 2, u"/b/jan.wav", 2011, 1)});
+    const auto folder = sandbox.BackupLogFile(0, 201102);
+    const auto danglingLink = sandbox.BackupLogFile(0, 201103);
+    const auto fifo = sandbox.BackupLogFile(0, 201104);
+    sandbox.WriteBackupLog(0, 201105, {test::MakeBackupRecord(0, 2, u"/b/may.wav", 2011, 5)});
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_symlink("nowhere", danglingLink);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // never waited on
+
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    ASSERT_EQ(loader.LoadBackups(), 1);
+    ASSERT_TRUE(events.WaitFinished());
+    loader.WaitForWorkers();
+
+    std::vector<std::string> paths;
+    for (const auto& r : store.backupRecords) {
+        paths.push_back(FieldUtf8(r->filePath));
+    }
+    EXPECT_EQ(paths, (std::vector<std::string>{"/b/jan.wav", "/b/may.wav"}));
+    const LoadReport report = loader.LastLoadReport();
+    EXPECT_EQ(report.unreadableFiles,
+              (std::vector<std::string>{folder.string(), danglingLink.string(), fifo.string()}));
+    EXPECT_FALSE(report.stopped);
+
+    // The next load's report replaces it.
+    std::filesystem::remove(folder);
+    std::filesystem::remove(danglingLink);
+    std::filesystem::remove(fifo);
+    ASSERT_EQ(loader.LoadBackups(), 1);
+    ASSERT_TRUE(events.WaitFinished(2));
+    loader.WaitForWorkers();
+    EXPECT_TRUE(loader.LastLoadReport().unreadableFiles.empty());
+}
+
+TEST_F(RecordLoaderTest, StopEndsALoadAtItsNextCheckAndWaitsForIt) {
+    using Hold = EventLog::Hold;
+    struct Case {
+        const char* what;
+        Hold hold;
+        int records;
+    };
+    const Case cases[] = {
+        {"reading the card", Hold::kProgress, 20000},
+        {"past the read's last check", Hold::kDiskStatus, 20000},
+        {"distributing on a thread of its own", Hold::kRows, 20000},
+        {"distributing on the loader thread", Hold::kRows, int(kDistributionThreadThreshold)},
+    };
+    auto card = sandbox.AddCard("card");
+    test::CardEntry e;
+    e.path = test::RecorderPath(0, e, 15);
+    const auto one = test::Type0Record(e);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFileBytes(card / "CallLog.dat",
+                             test::Concat(std::vector<std::vector<uint8_t>>(c.records, one)));
+        RecordStore cardStore(sandbox.Volumes());
+        EventLog log(cardStore);
+        log.hold = c.hold;
+        RecordLoader loader(cardStore, &log, sandbox.Volumes(), FastOptions());
+        loader.DetectCard();
+        ASSERT_TRUE(log.WaitHeld());
+        loader.Stop();
+
+        // Nothing runs any more, and the load was left unfinished.
+        EXPECT_TRUE(loader.LastLoadReport().stopped);
+        EXPECT_EQ(log.finished, 0);
+        EXPECT_TRUE(cardStore.loaderBusy);
+        EXPECT_LT(log.rows.size(), size_t(c.records));
+        if (c.hold == Hold::kProgress) {
+            EXPECT_LT(cardStore.cardRecords.Count(), size_t(c.records));
+        }
+        if (c.hold != Hold::kRows) {
+            EXPECT_EQ(log.panesCleared, 0);
+        }
+        cardStore.loaderBusy = false;
+        EXPECT_EQ(loader.StartLoader(), 0);
+        EXPECT_FALSE(cardStore.loaderBusy);
+    }
 }
 
 TEST(ShownListTest, ChoiceAfterALoad) {

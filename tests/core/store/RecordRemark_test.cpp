@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/settings/Settings.h"
+#include "core/platform/Language.h"
+#include "core/platform/TextCodec.h"
 #include "core/store/DrivePaths.h"
 #include "support/TempDir.h"
 #include "support/store/RecordingStub.h"
-#include "support/store/StoreFixture.h"
 
 namespace orvix {
 namespace {
@@ -23,8 +23,10 @@ CallRecord WithRemark(const std::string& bytes) {
 
 class RecordRemarkTest : public ::testing::Test {
 protected:
-    ~RecordRemarkTest() override { SetCurrentLanguage(oldLanguage_); }
-    test::StoreSandbox sandbox_;
+    ~RecordRemarkTest() override {
+        SetCurrentLanguage(oldLanguage_);
+        SetConfiguredAnsiCodePage(0);
+    }
     int oldLanguage_ = CurrentLanguage();
 };
 
@@ -36,6 +38,7 @@ TEST_F(RecordRemarkTest, CodePageOfTheRemarkBytes) {
         std::string bytes;
         int language;
         std::string expected;
+        int configuredCodePage = 0;
     };
     const Case cases[] = {
         {"plain text", "Call back 2", kEnglish, "Call back 2"},
@@ -43,11 +46,13 @@ TEST_F(RecordRemarkTest, CodePageOfTheRemarkBytes) {
         {"GBK shown in Traditional", gbkWithComma, kTraditional, "簡，體"},
         {"GBK bytes that look like letters use the ANSI page", gbkLetters, kSimplified, "中文"},
         {"... which is 1252 in English", gbkLetters, kEnglish, "ÖÐÎÄ"},
+        {"... unless a code page is configured", gbkLetters, kEnglish, "中文", 936},
         {"a full 64-byte buffer without terminator", std::string(64, 'x'), kEnglish,
          std::string(64, 'x')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        SetConfiguredAnsiCodePage(c.configuredCodePage);
         EXPECT_EQ(DecodeRemarkBytes(c.bytes, c.language), c.expected);
     }
 }
