@@ -19,6 +19,7 @@
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordLoader.h"
 #include "core/store/RecordStore.h"
+#include "core/store/RecordingLocation.h"
 
 namespace orvix::cli {
 
@@ -108,7 +109,8 @@ int RunBackups(const Args& args) {
             status = 2;
         }
     }
-    PrintRecords(store.backupRecords, *devType, parsed->Has("--json"), SystemPathResolver());
+    PrintRecords(store.backupRecords, *devType, parsed->Has("--json"),
+                 BackupRecordResolver(backupPath));
     return status;
 }
 

@@ -4,6 +4,7 @@
 #include <QScreen>
 
 #include "core/audio/CWaveOutPlayer.h"
+#include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
@@ -42,6 +43,7 @@ bool COrvixApp::InitInstance() {
         return false;
     }
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
+    SystemVolumes().SetCardFoldersSetting(GetSettingString("CardFolders"));
     QtAudioSink::Install();
     waveOut_ = std::make_unique<CWaveOutPlayer>();
     context_ = std::make_unique<AppContext>();
