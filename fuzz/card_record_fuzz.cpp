@@ -4,25 +4,38 @@
 // Besides the parse, each record goes where a loaded record goes before any file is touched: its
 // list categories, its remark, the contact lookup, the recording and backup names it is filed
 // by, and the native path of its recording, which must stay on the card.
+//
+// The record's path also goes through the path guard (core/platform/SafePath.h) in every form a
+// stored path takes: its drive path under several spellings of the card root (a trailing
+// separator, a ".." in it), the same text as a relative and as an absolute path of a backup log,
+// and each with a NUL inside. The scratch card holds a link leading out of it, the store a link
+// leading out of it, and a sibling folder shares the card's name as a prefix: nothing resolved or
+// located may lie outside the card or the backup folder.
 #include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "core/backup/BackupStoreLayout.h"
 #include "core/backup/MakeRecordingName.h"
+#include "core/platform/File.h"
+#include "core/platform/SafePath.h"
 #include "core/platform/TextCodec.h"
+#include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordCategory.h"
 #include "core/store/RecordList.h"
 #include "core/store/RecordRemark.h"
+#include "core/store/RecordingLocation.h"
 
 namespace {
 
 using namespace orvix;
+using namespace std::string_view_literals;
 
 template <size_t N>
 bool Terminated(const char16_t (&field)[N]) {
@@ -56,19 +69,137 @@ bool AllDigits(const std::string& s) {
     return s.find_first_not_of("0123456789") == std::string::npos;
 }
 
+// The card is drive D of `volumes`, C the root file system.
 struct Fixture {
     std::filesystem::path cardRoot;
+    std::filesystem::path backupFolder;
+    std::string backupPath;
+    std::filesystem::path outside;
     std::optional<BackupStoreLayout> layout;
+    std::vector<std::filesystem::path> cardRootSpellings;
+    std::unique_ptr<VolumeTable> volumes;
 
     Fixture() {
+        namespace fs = std::filesystem;
         const auto& scratch = fuzz::Scratch();
         cardRoot = scratch / "card";
-        std::filesystem::create_directories(cardRoot);
-        std::filesystem::create_directories(scratch / "backup");
-        layout = BackupStoreLayout::For((scratch / "backup").string() + "/", 0);
+        backupFolder = scratch / "backup";
+        backupPath = backupFolder.string() + "/";
+        outside = scratch / "outside";
+        fs::create_directories(cardRoot / "RECORD/201501");
+        fs::create_directories(backupFolder / "VeskDeviceBackup/201501/20150102");
+        fs::create_directories(scratch / "sub");
+        fs::create_directories(outside);
+        fs::create_directories(scratch / "cardroom");
+        fuzz::WriteBytes(cardRoot / "RECORD/201501/20150102030405-O-5551234.xtr", "x");
+        fuzz::WriteBytes(backupFolder / "VeskDeviceBackup/201501/20150102/20150102030405-I-1.wav",
+                         "x");
+        fuzz::WriteBytes(outside / "secret.wav", "x");
+        fuzz::WriteBytes(scratch / "cardroom/secret.wav", "x");
+        fs::create_directory_symlink(outside, cardRoot / "out");
+        fs::create_directory_symlink(outside, backupFolder / "VeskDeviceBackup/out");
+        layout = BackupStoreLayout::For(backupPath, 0);
         FUZZ_CHECK(layout.has_value());
+        cardRootSpellings = {cardRoot, cardRoot.string() + "/", scratch / "sub/../card"};
+        volumes = std::make_unique<VolumeTable>(scratch / "no-mountinfo", scratch / "no-sys");
+        volumes->SetExtraCardFolders({cardRoot.string()});
+        volumes->Rescan();
+        FUZZ_CHECK(volumes->TypeOf('D') == DriveType::kRemovable);
     }
 };
+
+// Not through the card's one link: the guard must refuse what the link reaches.
+bool AvoidsTheLink(const std::filesystem::path& root, const std::filesystem::path& native) {
+    auto relative = native.lexically_relative(root);
+    return relative.empty() || *relative.begin() != "out";
+}
+
+// A card path resolved under every spelling of the card's root: the same file or nothing, below
+// the root and not through its link.
+void CheckCardPath(std::string_view stored, char drive, const Fixture& fixture) {
+    std::optional<std::filesystem::path> first;
+    for (size_t i = 0; i < fixture.cardRootSpellings.size(); ++i) {
+        auto native = BindDriveToFolder(drive, fixture.cardRootSpellings[i])(stored);
+        std::optional<std::filesystem::path> normal;
+        if (native) {
+            normal = std::filesystem::path(*native).lexically_normal();
+            FUZZ_CHECK(StaysBelow(fixture.cardRoot, normal->string()));
+            FUZZ_CHECK(AvoidsTheLink(fixture.cardRoot, *normal));
+        }
+        if (i == 0) {
+            first = normal;
+        } else {
+            FUZZ_CHECK(normal == first);
+        }
+    }
+    if (auto onCard = NativeCardPath(stored, *fixture.volumes)) {
+        FUZZ_CHECK(drive == 'D' && first && std::filesystem::path(*onCard) == *first);
+    }
+}
+
+// Whatever is located is a regular file on the card or in the backup folder.
+void CheckLocated(std::string_view stored, const Fixture& fixture) {
+    auto found = LocateRecording(stored, fixture.backupPath, *fixture.volumes);
+    if (found) {
+        FUZZ_CHECK(IsRegularFile(*found));
+        FUZZ_CHECK(LiesInside(*found, fixture.cardRoot) ||
+                   LiesInside(*found, fixture.backupFolder));
+        FUZZ_CHECK(!LiesInside(*found, fixture.outside));
+    }
+    auto backup = LocateBackupRecording(stored, fixture.backupPath, *fixture.volumes);
+    if (backup) {
+        FUZZ_CHECK(StaysBelow(fixture.backupFolder, *backup));
+        FUZZ_CHECK(AvoidsTheLink(fixture.backupFolder / "VeskDeviceBackup", *backup));
+    }
+}
+
+// The text after "X:\" read as a backup log's relative path and as an absolute one.
+void CheckUnlettered(std::string_view relative, const Fixture& fixture) {
+    if (!HasDriveLetter(relative) && !IsNativeAbsolute(relative)) {
+        FUZZ_CHECK(!NativePath(relative, *fixture.volumes));
+    }
+    auto below = ResolveUnlettered(fixture.backupFolder, relative);
+    if (below) {
+        FUZZ_CHECK(StaysBelow(fixture.backupFolder, *below) && *below != fixture.backupFolder);
+    }
+    const std::string inStore = fixture.backupPath + std::string(relative);
+    auto absolute = ResolveUnlettered(fixture.backupFolder, inStore);
+    if (absolute) {
+        FUZZ_CHECK(StaysBelow(fixture.backupFolder, *absolute));
+    }
+    // What a relative path names, the same path below the root names too.
+    if (below && !IsNativeAbsolute(relative)) {
+        FUZZ_CHECK(absolute == below);
+    }
+    const std::string rooted = "/" + std::string(relative);
+    if (auto native = NativePath(rooted, *fixture.volumes)) {
+        FUZZ_CHECK(native->find('\\') == std::string::npos);
+        FUZZ_CHECK(*native == "/" || native->back() != '/');
+        FUZZ_CHECK(native->find("//") == std::string::npos);
+        for (const auto& part : std::filesystem::path(*native)) {
+            FUZZ_CHECK(part != "." && part != "..");
+        }
+    }
+    CheckLocated(relative, fixture);
+    CheckLocated(inStore, fixture);
+    CheckLocated(rooted, fixture);
+}
+
+void CheckPaths(const CallRecord& r, char drive, const Fixture& fixture) {
+    const std::string filePath = FieldUtf8(r.filePath);
+    CheckCardPath(filePath, drive, fixture);
+    CheckLocated(filePath, fixture);
+    const std::string_view relative = std::string_view(filePath).substr(3);
+    CheckUnlettered(relative, fixture);
+
+    // A NUL cuts the path short for the system: every form names nothing.
+    const std::string withNul = filePath + std::string("\0\\..\\..\\x"sv);
+    FUZZ_CHECK(!BindDriveToFolder(drive, fixture.cardRoot)(withNul));
+    FUZZ_CHECK(!NativePath(withNul, *fixture.volumes));
+    FUZZ_CHECK(!LocateRecording(withNul, fixture.backupPath, *fixture.volumes));
+    FUZZ_CHECK(!ResolveUnlettered(fixture.backupFolder, withNul.substr(3)));
+    FUZZ_CHECK(!LiesInside(fixture.cardRoot.string() + withNul.substr(2), fixture.cardRoot));
+}
 
 void CheckParsed(const CallRecord& r, char drive, const Fixture& fixture) {
     FUZZ_CHECK(r.valid == 1);
@@ -85,9 +216,7 @@ void CheckParsed(const CallRecord& r, char drive, const Fixture& fixture) {
     FUZZ_CHECK(categories.Contains(kCategoryMarked) == (r.marked == 1));
 
     PathResolver resolve = BindDriveToFolder(drive, fixture.cardRoot);
-    if (auto native = resolve(FieldUtf8(r.filePath))) {
-        FUZZ_CHECK(StaysBelow(fixture.cardRoot, *native));
-    }
+    CheckPaths(r, drive, fixture);
     if (auto remark = ReadRemark(r, resolve)) {
         FUZZ_CHECK(Utf8ToUtf16(*remark).size() <= 64);
     }

@@ -80,6 +80,16 @@ def card_records():
     write("card_record", "type1-climbing-path",
           b"\x31" + type1(call_type=7, path=b"RECORD\\..\\..\\..\\etc\\20150102030405-TRIG-1.xtr") +
           type1(call_type=8, number=b"", path=b"RECORD\\201501\\\xc4\xe3\xba\xc3-I-1.xtr"))
+    # Paths the guard must keep on the card or in the store: a link leading out of each, a climb
+    # to the scratch folder, a sibling sharing the card's name, and files that are found.
+    write("card_record", "type1-guarded-paths",
+          b"\x01" + b"".join(type1(path=p) for p in [
+              b"out\\secret.wav",
+              b"..\\outside\\secret.wav",
+              b"..\\cardroom\\secret.wav",
+              b"VeskDeviceBackup\\out\\secret.wav",
+              b"VeskDeviceBackup\\201501\\20150102\\20150102030405-I-1.wav",
+              b"RECORD\\201501\\20150102030405-O-5551234.xtr"]))
 
 
 def call_logs():

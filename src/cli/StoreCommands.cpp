@@ -18,6 +18,7 @@
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordLoader.h"
 #include "core/store/RecordStore.h"
+#include "core/store/RecordingLocation.h"
 
 namespace orvix::cli {
 
@@ -102,7 +103,8 @@ int RunBackups(const Args& args) {
         std::cerr << "orvix-cli: " << file << ": cannot be read\n";
         status = 2;
     }
-    PrintRecords(store.backupRecords, *devType, parsed->Has("--json"), SystemPathResolver());
+    PrintRecords(store.backupRecords, *devType, parsed->Has("--json"),
+                 BackupRecordResolver(backupPath));
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
 #include "core/platform/TextCodec.h"
+#include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 
 namespace {
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
     if (argc < 2) {
         return Usage();
     }
+    orvix::SystemVolumes().SetCardFoldersSetting(orvix::GetSettingString("CardFolders"));
     std::string_view name = argv[1];
     orvix::cli::Args args(argv + 2, argv + argc);
     for (const auto& c : kCommands) {

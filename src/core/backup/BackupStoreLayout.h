@@ -39,7 +39,7 @@ BackupName BackupNameOf(const CallRecord& record);
 class BackupStoreLayout {
 public:
     // `backupPath` is the `BackupPath` setting's value (ending in a separator); nothing when it
-    // is empty or names an unknown drive.
+    // is empty, relative or names an unknown drive.
     static std::optional<BackupStoreLayout> For(std::string_view backupPath, int devType);
 
     const std::filesystem::path& BackupFolder() const { return backupFolder_; }

@@ -9,8 +9,8 @@
 #include "core/backup/SafeFileCopy.h"
 #include "core/platform/File.h"
 #include "core/platform/TextCodec.h"
-#include "core/platform/VolumeTable.h"
 #include "core/store/CardCallLog.h"
+#include "core/store/DrivePaths.h"
 #include "core/store/RecordsFromFiles.h"
 
 namespace orvix {
@@ -116,7 +116,7 @@ RepairSummary RepairCallLog(const fs::path& cardRoot, char drive, RepairListener
 }
 
 RepairSummary RepairCallLogOnDrive(char drive, RepairListener* listener) {
-    auto root = NativePath(DrivePrefix(drive));
+    auto root = NativeCardPath(DrivePrefix(drive), SystemVolumes());
     return root ? RepairCallLog(*root, drive, listener) : RepairSummary{};
 }
 

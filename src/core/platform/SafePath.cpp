@@ -51,6 +51,10 @@ bool StartsWithComponents(const std::filesystem::path& path, const std::filesyst
     return false;
 }
 
+bool HasNul(const std::filesystem::path& path) {
+    return path.native().find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 bool HasDriveLetter(std::string_view stored) {
@@ -64,7 +68,8 @@ bool IsNativeAbsolute(std::string_view stored) {
 
 std::optional<std::string> ResolveBelow(const std::filesystem::path& root,
                                         std::string_view relative) {
-    if (relative.find('\0') != std::string_view::npos) {
+    // An empty root would turn "x" into "/x".
+    if (root.empty() || relative.find('\0') != std::string_view::npos) {
         return std::nullopt;
     }
     auto parts = NormalComponents(relative);
@@ -85,7 +90,8 @@ std::optional<std::string> ResolveBelow(const std::filesystem::path& root,
 }
 
 bool LiesInside(const std::filesystem::path& path, const std::filesystem::path& root) {
-    if (root.empty() || path.empty()) {
+    // The system calls below would read a path only up to a NUL.
+    if (root.empty() || path.empty() || HasNul(path) || HasNul(root)) {
         return false;
     }
     std::error_code ec;
@@ -100,16 +106,32 @@ bool LiesInside(const std::filesystem::path& path, const std::filesystem::path& 
     return StartsWithComponents(p, r);
 }
 
+std::optional<std::string> ResolveInside(const std::filesystem::path& root,
+                                         std::string_view relative) {
+    auto native = ResolveBelow(root, relative);
+    if (!native || *native == ResolveBelow(root, "") || LiesInside(*native, root)) {
+        return native;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ResolveUnlettered(const std::filesystem::path& root,
                                              std::string_view stored) {
     if (root.empty() || HasDriveLetter(stored)) {
         return std::nullopt;
     }
     if (!IsNativeAbsolute(stored)) {
-        return ResolveBelow(root, stored);
+        auto native = ResolveBelow(root, stored);
+        if (!native || *native == ResolveBelow(root, "")) {
+            return std::nullopt;
+        }
+        return native;
+    }
+    if (!IsNativeAbsolute(root.native())) {
+        return std::nullopt;
     }
     auto native = ResolveBelow("/", stored);
-    auto base = ResolveBelow("/", root.string());
+    auto base = ResolveBelow("/", root.native());
     if (!native || !base || !StartsWithComponents(*native, *base)) {
         return std::nullopt;
     }

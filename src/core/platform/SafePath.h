@@ -5,10 +5,15 @@
 // write of a user's file asks here first. Pure functions; any thread.
 //
 // Stored paths come in three forms:
-//  - "G:\RECORD\201108\x.xtr": a drive letter; the drive's root is the root (see NativePath()).
-//  - "/home/u/Backups/VeskDeviceBackup/201108/20110801/x.xtr": absolute native, written by this
-//    program on this machine; it names a file only where the caller's root contains it.
-//  - "201108\x.xtr" or "RECORD/x.xtr": relative; it names a file below the caller's root only.
+//  - "G:\RECORD\201108\x.xtr": a drive letter; the drive's root is the root (NativePath() in
+//    VolumeTable.h; a card record's path through NativeCardPath() in DrivePaths.h).
+//  - "/home/u/Backups/VeskDeviceBackup/201108/20110801/x.xtr": absolute native, as this program
+//    writes backup records and the `BackupPath` setting on this machine. A backup log may have
+//    been written on another machine or by someone else: such a path names a file only where it
+//    lies inside the caller's root (ResolveUnlettered(), LiesInside()).
+//  - "201108\x.xtr" or "RECORD/x.xtr": relative; it names a file below the caller's root only, and
+//    nothing where there is no root.
+// A path holding a NUL byte names nothing.
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,8 +28,9 @@ bool HasDriveLetter(std::string_view stored);
 bool IsNativeAbsolute(std::string_view stored);
 
 // `relative` (backslashes or slashes, "." and ".." allowed) below `root`, lexically: nothing when
-// ".." would climb above `root` or when the path holds a NUL. A leading separator is ignored, so
-// "\x" is "x" below `root`. The result has no trailing separator; `root` itself for an empty path.
+// ".." would climb above `root`, when the path holds a NUL or when `root` is empty. A leading
+// separator is ignored, so "\x" is "x" below `root`. `root` is taken as it is (only trailing
+// separators go); the result has no trailing separator and is `root` itself for an empty path.
 std::optional<std::string> ResolveBelow(const std::filesystem::path& root,
                                         std::string_view relative);
 
@@ -32,9 +38,17 @@ std::optional<std::string> ResolveBelow(const std::filesystem::path& root,
 // every existing part). `root` itself is not inside; an empty root contains nothing.
 bool LiesInside(const std::filesystem::path& path, const std::filesystem::path& root);
 
-// A stored path without a drive letter resolved for the place it belongs to (`root`): an absolute
-// native path is kept when it lies inside `root` (lexically, after ".."), a relative one is
-// resolved below `root`; anything else (a drive letter, a path leaving `root`) gives nothing.
+// ResolveBelow(), refused as well when the result leaves `root` through a symbolic link
+// (LiesInside()). `root` itself (an empty path) is kept. For a path about to be opened, copied,
+// written or deleted.
+std::optional<std::string> ResolveInside(const std::filesystem::path& root,
+                                         std::string_view relative);
+
+// A stored path without a drive letter resolved for the place it belongs to (`root`, a native
+// absolute folder): an absolute native path is kept, lexically normalised, when it lies strictly
+// inside `root` (after ".."); a relative one is resolved below `root` (ResolveBelow()) and must not
+// be `root` itself. Anything else (a drive letter, a path leaving `root`, a relative `root` for an
+// absolute path, a NUL) gives nothing. Lexical only: add LiesInside() before touching the file.
 std::optional<std::string> ResolveUnlettered(const std::filesystem::path& root,
                                              std::string_view stored);
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "core/settings/Settings.h"
+#include "core/platform/SafePath.h"
 
 namespace orvix {
 
@@ -70,10 +70,10 @@ std::string WithoutTrailingSlash(std::string p) {
     return p;
 }
 
-std::vector<std::string> Split(const std::string& text, char sep) {
+std::vector<std::string> Split(std::string_view text, char sep) {
     std::vector<std::string> parts;
     std::string part;
-    std::istringstream in(text);
+    std::istringstream in{std::string(text)};
     while (std::getline(in, part, sep)) {
         if (!part.empty()) {
             parts.push_back(part);
@@ -87,6 +87,12 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 VolumeTable::VolumeTable(std::filesystem::path mountinfo, std::filesystem::path sysRoot)
     : mountinfo_(std::move(mountinfo)), sysRoot_(std::move(sysRoot)) {}
 
+void VolumeTable::SetCardFoldersSetting(std::string_view setting) {
+    auto folders = Split(setting, ';');
+    std::lock_guard lock(mutex_);
+    settingCardFolders_ = std::move(folders);
+}
+
 void VolumeTable::SetExtraCardFolders(std::vector<std::string> folders) {
     std::lock_guard lock(mutex_);
     extraCardFolders_ = std::move(folders);
@@ -94,8 +100,9 @@ void VolumeTable::SetExtraCardFolders(std::vector<std::string> folders) {
 
 std::vector<std::string> VolumeTable::CardFolders() const {
     std::vector<std::string> folders;
-    for (const auto& f : Split(GetSettingString("CardFolders"), ';')) {
-        folders.push_back(f);
+    {
+        std::lock_guard lock(mutex_);
+        folders = settingCardFolders_;
     }
     if (const char* env = std::getenv("ORVIX_CARD_DIRS")) {
         for (const auto& f : Split(env, ':')) {
@@ -234,42 +241,17 @@ std::optional<std::string> NativePath(std::string_view stored) {
 }
 
 std::optional<std::string> NativePath(std::string_view stored, const VolumeTable& table) {
-    bool hasDrive = stored.size() >= 2 && stored[1] == ':' &&
-                    std::isalpha(static_cast<unsigned char>(stored[0]));
-    if (!hasDrive) {
-        std::string native(stored);
-        std::replace(native.begin(), native.end(), '\\', '/');
-        return native;
+    if (IsNativeAbsolute(stored)) {
+        return ResolveBelow("/", stored);
+    }
+    if (!HasDriveLetter(stored)) {
+        return std::nullopt;
     }
     auto volume = table.ByLetter(stored[0]);
     if (!volume) {
         return std::nullopt;
     }
-    std::vector<std::string_view> parts;
-    std::string_view rest = stored.substr(2);
-    size_t pos = 0;
-    while (pos <= rest.size()) {
-        size_t end = rest.find_first_of("\\/", pos);
-        if (end == std::string_view::npos) {
-            end = rest.size();
-        }
-        std::string_view part = rest.substr(pos, end - pos);
-        if (part == "..") {
-            if (parts.empty()) {
-                return std::nullopt;  // would climb above the volume root
-            }
-            parts.pop_back();
-        } else if (!part.empty() && part != ".") {
-            parts.push_back(part);
-        }
-        pos = end + 1;
-    }
-    std::string native = volume->mountPoint == "/" ? "" : volume->mountPoint;
-    for (auto part : parts) {
-        native += '/';
-        native += part;
-    }
-    return native.empty() ? std::string("/") : native;
+    return ResolveBelow(volume->mountPoint, stored.substr(2));
 }
 
 }  // namespace orvix

@@ -1,14 +1,16 @@
 #pragma once
 // The program's view of drives: mounted volumes read from mountinfo and sysfs, each removable one
 // given a drive letter from D upwards (kept while it stays mounted), C for the root file system.
-// Existing folders named in the setting `CardFolders` (';' separated) and in $ORVIX_CARD_DIRS
-// (':' separated) are listed as removable volumes too. Thread-safe.
+// Existing folders named in the setting `CardFolders` (';' separated, handed in by the program and
+// the command-line tool, which read the settings) and in $ORVIX_CARD_DIRS (':' separated) are
+// listed as removable volumes too. Thread-safe.
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace orvix {
@@ -42,6 +44,8 @@ public:
     DriveType TypeOf(char letter) const;
     static std::optional<DiskSpace> SpaceOf(const std::filesystem::path& folder);
 
+    // The value of the `CardFolders` setting (';' separated); used from the next Rescan().
+    void SetCardFoldersSetting(std::string_view setting);
     // Extra card folders, in addition to the setting and the environment (tests).
     void SetExtraCardFolders(std::vector<std::string> folders);
 
@@ -53,15 +57,25 @@ private:
     mutable std::mutex mutex_;
     std::vector<Volume> volumes_;
     std::map<std::string, char> lettersByMount_;
+    std::vector<std::string> settingCardFolders_;
     std::vector<std::string> extraCardFolders_;
 };
 
 // The process-wide table (rescanned by the card watch).
 VolumeTable& SystemVolumes();
 
-// Any stored path -> native path. A drive-letter path ("G:\RECORD\x.xtr") resolves through the
-// volume table; other backslashes become '/'. A path whose ".." would climb above its volume root,
-// or whose drive is unknown, yields nullopt.
+// A stored path -> native path, lexically (see SafePath.h for the forms):
+//  - a drive-letter path ("G:\RECORD\x.xtr") resolves below its volume's root (ResolveBelow());
+//    nothing when the drive is unknown or ".." would climb above the root;
+//  - an absolute native path ("/home/u/Backups/") is lexically normalised: backslashes are
+//    separators, "." and ".." are applied, trailing separators go; nothing when ".." climbs above
+//    "/". That is how this program writes the `BackupPath` setting and backup records on this
+//    machine; a path read from a backup log must further lie inside the backup store
+//    (LocateBackupRecording() in RecordingLocation.h, LiesInside());
+//  - a relative path has no root to anchor it: nothing. Resolve it for its root with
+//    ResolveBelow() or ResolveUnlettered().
+// A NUL byte gives nothing. Symbolic links are not looked at: a caller that touches the file asks
+// LiesInside() (or uses NativeCardPath() in DrivePaths.h for a card record's path).
 std::optional<std::string> NativePath(std::string_view stored);
 std::optional<std::string> NativePath(std::string_view stored, const VolumeTable& table);
 

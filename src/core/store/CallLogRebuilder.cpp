@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/platform/TextCodec.h"
+#include "core/store/DrivePaths.h"
 #include "core/store/RecordingFileName.h"
 #include "core/store/RecordsFromFiles.h"
 
@@ -131,7 +132,7 @@ void CallLogRebuilder::Run() {
         rebuildDrive_ = drive;
         last = drive;
         events_.RebuildStatusChanged(drive, true);
-        if (auto root = NativePath(std::string{drive, ':', '\\'}, volumes_)) {
+        if (auto root = NativeCardPath(std::string{drive, ':', '\\'}, volumes_)) {
             RebuildCard(*root, store_.devType, store_.stopRequested);
         }
     }

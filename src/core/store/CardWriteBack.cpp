@@ -8,6 +8,7 @@
 #include "core/platform/VolumeTable.h"
 #include "core/store/BackupLocation.h"
 #include "core/store/CardCallLog.h"
+#include "core/store/DrivePaths.h"
 
 namespace orvix {
 
@@ -21,10 +22,11 @@ bool HoldsRecord(const File& file, int index, int recordSize) {
            static_cast<int64_t>(index) < size / static_cast<int64_t>(recordSize);
 }
 
+// Never written through a symbolic link that leads off the card.
 std::optional<std::string> CardLogOf(char drive, const VolumeTable& volumes) {
     std::string stored{drive, ':', '\\'};
     stored += "CallLog.dat";
-    return NativePath(stored, volumes);
+    return NativeCardPath(stored, volumes);
 }
 
 int UpdateBackupRecord(const std::filesystem::path& backupLog, int index, size_t byteOffset,

@@ -13,7 +13,8 @@
 
 namespace orvix {
 
-// "X:\CallLog.dat" on the card in drive `drive`, resolved through the volume table.
+// "X:\CallLog.dat" on the card in drive `drive` (a removable volume), resolved through the volume
+// table; a CallLog.dat that is a symbolic link leading off the card is not written.
 int DeleteCardRecord(char drive, int index, int devType,
                      const VolumeTable& volumes = SystemVolumes());
 int MarkCardRecord(char drive, int index, int value, int devType,

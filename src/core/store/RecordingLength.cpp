@@ -5,7 +5,6 @@
 
 #include "core/audio/RecordingFormat.h"
 #include "core/platform/File.h"
-#include "core/platform/VolumeTable.h"
 
 namespace orvix {
 
@@ -35,11 +34,10 @@ int64_t XtrRate(int32_t formatTag) {
 
 // Opens the recording read-only and reads its size and, for an .xtr file, its header.
 std::optional<Measured> Measure(std::string_view path) {
-    auto native = NativePath(path);
-    if (!native) {
-        return std::nullopt;
+    if (path.find('\0') != std::string_view::npos) {
+        return std::nullopt;  // open() would read the path only up to it
     }
-    File file = File::OpenRead(*native);
+    File file = File::OpenRead(std::filesystem::path(path));
     if (!file.IsOpen()) {
         return std::nullopt;
     }

@@ -1,8 +1,9 @@
 #pragma once
 // Length in seconds of a recording file, from its size: a recorder .wav has 4096 bytes a second
 // after its 60-byte header; an .xtr file names its header length and coding in its first 12
-// bytes. Recordings are opened read-only. `path` is a stored path (drive letter) or a native one.
-// 0 when the length cannot be computed. Any thread.
+// bytes. Recordings are opened read-only. `path` is a native path that the caller has resolved
+// (a stored path through LocateRecording() or NativeCardPath() first). 0 when the length cannot be
+// computed. Any thread.
 #include <cstdint>
 #include <string_view>
 

@@ -5,8 +5,7 @@
 #include <vector>
 
 #include "core/platform/File.h"
-#include "core/platform/VolumeTable.h"
-#include "core/settings/Settings.h"
+#include "core/platform/SafePath.h"
 #include "core/store/BackupLocation.h"
 
 namespace orvix {
@@ -35,10 +34,10 @@ bool AllDigits(std::string_view s, size_t length) {
            });
 }
 
-// "<backupPath><device folder>\YYYYMM\YYYYMMDD\name" for a path that ends in those four parts.
-std::optional<std::string> InCurrentStore(std::string_view stored, std::string_view backupPath) {
+// "<device folder>\YYYYMM\YYYYMMDD\name" for a path that ends in those four parts.
+std::optional<std::string> StoreRelativePart(std::string_view stored) {
     auto parts = Components(stored);
-    if (parts.size() < 4 || backupPath.empty()) {
+    if (parts.size() < 4) {
         return std::nullopt;
     }
     std::string_view folder = parts[parts.size() - 4];
@@ -50,35 +49,55 @@ std::optional<std::string> InCurrentStore(std::string_view stored, std::string_v
         name == "." || name == "..") {
         return std::nullopt;
     }
-    std::string candidate(backupPath);
-    if (candidate.back() != '/' && candidate.back() != '\\') {
-        candidate += '/';
-    }
+    std::string relative;
     for (auto part : {folder, month, day, name}) {
-        candidate += part;
-        candidate += '/';
+        relative += part;
+        relative += '\\';
     }
-    candidate.pop_back();
-    return NativePath(candidate);
+    relative.pop_back();
+    return relative;
+}
+
+std::optional<std::string> RegularFileInside(const std::optional<std::string>& native,
+                                             const std::string& folder) {
+    if (native && IsRegularFile(*native) && LiesInside(*native, folder)) {
+        return native;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<std::string> LocateRecording(std::string_view storedFilePath,
-                                           std::string_view backupPath) {
-    auto native = NativePath(storedFilePath);
-    if (native && IsRegularFile(*native)) {
-        return native;
+std::optional<std::string> LocateBackupRecording(std::string_view storedFilePath,
+                                                 std::string_view backupPath,
+                                                 const VolumeTable& volumes) {
+    const auto folder = backupPath.empty() ? std::nullopt : NativePath(backupPath, volumes);
+    if (!folder) {
+        return std::nullopt;
     }
-    auto moved = InCurrentStore(storedFilePath, backupPath);
-    if (moved && IsRegularFile(*moved)) {
-        return moved;
+    const auto stored = HasDriveLetter(storedFilePath) ? NativePath(storedFilePath, volumes)
+                                                       : ResolveUnlettered(*folder, storedFilePath);
+    if (auto found = RegularFileInside(stored, *folder)) {
+        return found;
     }
-    return native;
+    const auto moved = StoreRelativePart(storedFilePath);
+    return moved ? RegularFileInside(ResolveBelow(*folder, *moved), *folder) : std::nullopt;
 }
 
-std::optional<std::string> LocateRecording(std::string_view storedFilePath) {
-    return LocateRecording(storedFilePath, GetSettingString("BackupPath"));
+std::optional<std::string> LocateRecording(std::string_view storedFilePath,
+                                           std::string_view backupPath,
+                                           const VolumeTable& volumes) {
+    auto onCard = NativeCardPath(storedFilePath, volumes);
+    if (onCard && IsRegularFile(*onCard)) {
+        return onCard;
+    }
+    return LocateBackupRecording(storedFilePath, backupPath, volumes);
+}
+
+PathResolver BackupRecordResolver(std::string backupPath) {
+    return [backupPath = std::move(backupPath)](std::string_view stored) {
+        return LocateBackupRecording(stored, backupPath);
+    };
 }
 
 }  // namespace orvix

@@ -4,9 +4,10 @@
 #include <string>
 
 #include "core/platform/File.h"
+#include "core/platform/SafePath.h"
 #include "core/platform/TextCodec.h"
-#include "core/platform/VolumeTable.h"
 #include "core/store/CardCallLog.h"
+#include "core/store/DrivePaths.h"
 #include "core/store/RecordingFileName.h"
 #include "core/store/RecordingLength.h"
 
@@ -97,18 +98,17 @@ int AppendRecordFromFileAt(const std::filesystem::path& cardRoot, std::string_vi
     if (HasSeparator(fileName)) {
         return 0;
     }
-    std::filesystem::path recording = cardRoot;
-    if (devType == 1) {
-        recording /= "RECORD";
+    // Neither the recording nor the log may lead off the card (a name of "..", a link).
+    auto recording = ResolveInside(cardRoot, CardRelativePath(fileName, devType));
+    auto logPath = ResolveInside(cardRoot, "CallLog.dat");
+    if (!recording || !logPath) {
+        return 0;
     }
-    recording /= MonthFolderOf(fileName);
-    recording /= std::string(fileName);
-    auto bytes =
-        BuildCardRecordFromFile(fileName, devType, GetRecordingSecondsForLog(recording.string()));
+    auto bytes = BuildCardRecordFromFile(fileName, devType, GetRecordingSecondsForLog(*recording));
     if (!bytes) {
         return 0;
     }
-    File log = File::OpenAppendCreate(cardRoot / "CallLog.dat");
+    File log = File::OpenAppendCreate(*logPath);
     int64_t size = log.IsOpen() ? log.Size() : -1;
     if (size < 0) {
         return 0;
@@ -121,7 +121,7 @@ int AppendRecordFromFileAt(const std::filesystem::path& cardRoot, std::string_vi
 
 int AppendRecordFromFile(char drive, std::string_view fileName, int devType,
                          const VolumeTable& volumes) {
-    auto root = NativePath(std::string{drive, ':', '\\'}, volumes);
+    auto root = NativeCardPath(std::string{drive, ':', '\\'}, volumes);
     return root ? AppendRecordFromFileAt(*root, fileName, devType) : 0;
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/audio/CWaveOutPlayer.h"
 #include "core/platform/TextCodec.h"
+#include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
@@ -44,6 +45,7 @@ bool COrvixApp::InitInstance() {
     }
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
     SetConfiguredAnsiCodePage(GetSettingInt("CodePage"));
+    SystemVolumes().SetCardFoldersSetting(GetSettingString("CardFolders"));
     QtAudioSink::Install();
     waveOut_ = std::make_unique<CWaveOutPlayer>();
     context_ = std::make_unique<AppContext>();

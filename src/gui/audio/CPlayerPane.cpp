@@ -12,6 +12,7 @@
 #include "core/audio/PlaybackBlockDecoder.h"
 #include "core/audio/RecordingFormat.h"
 #include "core/platform/VolumeTable.h"
+#include "core/settings/Settings.h"
 #include "core/store/RecordingLocation.h"
 #include "gui/app/LangText.h"
 #include "gui/audio/CWaveformCtrl.h"
@@ -228,7 +229,7 @@ bool CPlayerPane::OpenRecording() {
     gsmNextBlock_ = -1;
 
     const std::string stored = FieldUtf8(currentRecord.filePath);
-    const std::optional<std::string> path = LocateRecording(stored);
+    const std::optional<std::string> path = LocateRecording(stored, GetSettingString("BackupPath"));
     auto file = std::make_shared<RecordingFile>();
     const RecordingFile::OpenResult result =
         path ? file->Open(*path) : RecordingFile::OpenResult::kNotOpenable;

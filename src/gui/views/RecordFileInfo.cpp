@@ -8,6 +8,7 @@
 #include "core/audio/RecordingNotes.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
+#include "core/settings/Settings.h"
 #include "core/store/RecordingLength.h"
 #include "core/store/RecordingLocation.h"
 #include "gui/views/RecordRowFormat.h"
@@ -57,7 +58,7 @@ RecordFileInfo RecordFileInfoService::Compute(const std::u16string& filePath, bo
     if (!MayHaveRecording(filePath)) {
         return info;
     }
-    const auto native = LocateRecording(Utf16ToUtf8(filePath));
+    const auto native = LocateRecording(Utf16ToUtf8(filePath), GetSettingString("BackupPath"));
     if (!native) {
         return info;
     }

@@ -282,6 +282,22 @@ TEST(BackupRunTest, CardNamesNeverPlaceACopyOutsideTheStore) {
     }
 }
 
+TEST(BackupRunTest, ACardFileLinkingOffTheCardIsNeitherCopiedNorMoved) {
+    BackupSandbox box;
+    CardRecordEntry entry = Entry(kFirst, 10, 9);
+    entry.recording.reset();
+    box.AddCardRecord(entry);
+    const auto outside = box.Sandbox().Root() / "outside.wav";
+    std::ofstream(outside, std::ios::binary) << RecordingBytes(5000, 'o');
+    fs::create_directories(box.Card() / "201108");
+    fs::create_symlink(outside, box.Card() / "201108/20110810093015-I-123.wav");
+    auto before = box.AllFiles();
+    auto run = RunOverCard(box, true);
+    ASSERT_EQ(run.results.size(), 1u);
+    EXPECT_EQ(run.results[0].outcome, BackupOutcome::kCardPathUnreachable);
+    EXPECT_EQ(box.AllFiles(), before);
+}
+
 TEST(BackupRunTest, APathTooLongForARecordIsNotCopied) {
     BackupSandbox box;
     box.AddCardRecord(Entry(kFirst, 10, 9));

@@ -76,6 +76,8 @@ TEST(BackupStoreLayoutTest, PathsBelowTheDeviceFolder) {
     // The loader and the write-back find the month file by this name.
     EXPECT_EQ(layout->LogPath(n).string(), *NativePath(BackupLogPath("/data/backup/", 1, 2011, 8)));
     EXPECT_FALSE(BackupStoreLayout::For("", 0));
+    // A relative folder has no anchor: the copies would land wherever the program was started.
+    EXPECT_FALSE(BackupStoreLayout::For("backup/", 0));
 }
 
 }  // namespace

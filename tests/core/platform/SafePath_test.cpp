@@ -10,6 +10,7 @@ namespace orvix {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 TEST(SafePath, ResolveBelowStaysBelowItsRoot) {
     struct Case {
@@ -25,8 +26,11 @@ TEST(SafePath, ResolveBelowStaysBelowItsRoot) {
         {"/cards/one", "RECORD\\..\\..\\x", std::nullopt},
         {"/cards/one", "/etc/../../passwd", std::nullopt},
         {"/cards/one", "/etc/passwd", "/cards/one/etc/passwd"},
-        {"/cards/one", std::string_view("a\0b", 3), std::nullopt},
+        {"/cards/one", "a\0b"sv, std::nullopt},
         {"/", "x\\y", "/x/y"},
+        {"/cards/x/../one", "a", "/cards/x/../one/a"},  // the root is kept as given
+        {"cards/one", "a\\b", "cards/one/a/b"},
+        {"", "etc\\passwd", std::nullopt},  // no root: not "/etc/passwd"
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ResolveBelow(c.root, c.relative), c.native) << c.relative;
@@ -47,12 +51,18 @@ TEST(SafePath, UnletteredPathsBelongToTheirRoot) {
         {"/store", std::nullopt},  // the root itself names no recording
         {"VeskDeviceBackup\\201108\\a.xtr", "/store/VeskDeviceBackup/201108/a.xtr"},
         {"..\\a.xtr", std::nullopt},
+        {"x\\..", std::nullopt},  // the root itself, relatively
         {"E:\\Backup\\a.xtr", std::nullopt},
+        {"/store/a\0/../../etc/passwd"sv, std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ResolveUnlettered("/store/", c.stored), c.native) << c.stored;
     }
     EXPECT_EQ(ResolveUnlettered("", "a.xtr"), std::nullopt);
+    // An absolute path is never compared with a root that has no anchor.
+    EXPECT_EQ(ResolveUnlettered("store", "/store/a.xtr"), std::nullopt);
+    EXPECT_EQ(ResolveUnlettered("store", "a.xtr"), "store/a.xtr");
+    EXPECT_EQ(ResolveUnlettered("/a/b/../store", "/a/store/x.xtr"), "/a/store/x.xtr");
 }
 
 TEST(SafePath, LiesInsideResolvesLinks) {
@@ -74,6 +84,35 @@ TEST(SafePath, LiesInsideResolvesLinks) {
     EXPECT_FALSE(LiesInside(root / "linked/b.wav", root));
     EXPECT_FALSE(LiesInside(dir.Path() / "storeroom/a.wav", root));
     EXPECT_FALSE(LiesInside(inside, ""));
+    // The system calls would stop reading at the NUL and look at "store" alone.
+    EXPECT_FALSE(LiesInside(root.string() + std::string("\0/../other/b.wav"sv), root));
+}
+
+TEST(SafePath, ResolveInsideRefusesLinksLeadingOut) {
+    test::TempDir dir;
+    const auto root = dir.Path() / "card";
+    dir.Write("card/201108/a.wav", "x");
+    dir.Write("other/b.wav", "x");
+    fs::create_directory_symlink(dir.Path() / "other", root / "out");
+    fs::create_symlink(root / "201108/a.wav", root / "201108/alias.wav");
+
+    struct Case {
+        std::string_view relative;
+        std::optional<fs::path> native;
+    } cases[] = {
+        {"201108\\a.wav", root / "201108/a.wav"},
+        {"201108\\alias.wav", root / "201108/alias.wav"},  // a link that stays on the card
+        {"201108\\missing.wav", root / "201108/missing.wav"},
+        {"", root},
+        {"out\\b.wav", std::nullopt},
+        {"out", std::nullopt},
+        {"..\\other\\b.wav", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto expected = c.native ? std::optional(c.native->string()) : std::nullopt;
+        EXPECT_EQ(ResolveInside(root, c.relative), expected) << c.relative;
+        EXPECT_EQ(ResolveInside(root.string() + "/", c.relative), expected) << c.relative;
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@ namespace orvix {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::string_view_literals;
 
 // A fake /proc/self/mountinfo and /sys: sdb is a removable disk (its partition sdb1 is mounted),
 // sda a fixed one, and a stick mounted below /media that sysfs does not flag.
@@ -102,6 +103,23 @@ TEST(VolumeTable, CardFoldersAreRemovableVolumes) {
     EXPECT_FALSE(table.ByLetter('D'));
 }
 
+TEST(VolumeTable, CardFoldersSettingIsHandedIn) {
+    FakeSystem sys;
+    sys.Mounts(kRoot);
+    fs::create_directories(sys.dir.Path() / "one");
+    fs::create_directories(sys.dir.Path() / "two");
+    VolumeTable table(sys.Mountinfo(), sys.Sys());
+    table.SetCardFoldersSetting((sys.dir.Path() / "one").string() + ";;" +
+                                (sys.dir.Path() / "two").string() + ";");
+    table.Rescan();
+    EXPECT_EQ(table.ByLetter('D')->mountPoint, (sys.dir.Path() / "one").string());
+    EXPECT_EQ(table.ByLetter('E')->mountPoint, (sys.dir.Path() / "two").string());
+
+    table.SetCardFoldersSetting("");
+    table.Rescan();
+    EXPECT_FALSE(table.ByLetter('D'));
+}
+
 TEST(VolumeTable, SpaceOfAFolder) {
     test::TempDir dir;
     auto space = VolumeTable::SpaceOf(dir.Path());
@@ -118,7 +136,7 @@ TEST(NativePath, StoredFormsToNativePaths) {
     table.Rescan();
 
     struct Case {
-        const char* stored;
+        std::string_view stored;
         std::optional<std::string> native;
     } cases[] = {
         {"D:\\RECORD\\201108\\a.xtr", "/mnt/sd card/RECORD/201108/a.xtr"},
@@ -134,7 +152,17 @@ TEST(NativePath, StoredFormsToNativePaths) {
         {"C:\\..\\x", std::nullopt},
         {"G:\\RECORD\\x.xtr", std::nullopt},  // no such drive
         {"/home/u/Backups/x.xtr", "/home/u/Backups/x.xtr"},
-        {"backup\\201108\\01\\x.xtr", "backup/201108/01/x.xtr"},
+        {"/home/u/Backups/", "/home/u/Backups"},
+        {"/home\\u\\Backups\\.\\old\\..\\x.xtr", "/home/u/Backups/x.xtr"},
+        {"/", "/"},
+        {"/../etc/passwd", std::nullopt},
+        {"/home/u/x.xtr\0/../../../etc/passwd"sv, std::nullopt},
+        {"D:\\RECORD\\x.xtr\0\\..\\..\\y"sv, std::nullopt},
+        // A relative path has no root here: resolved by its owner (ResolveUnlettered).
+        {"backup\\201108\\01\\x.xtr", std::nullopt},
+        {"..\\..\\etc\\passwd", std::nullopt},
+        {"\\etc\\passwd", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NativePath(c.stored, table), c.native) << c.stored;

@@ -82,6 +82,21 @@ TEST(CardWriteBackTest, CardWritesFindTheCardByItsDriveLetter) {
     EXPECT_EQ(DeleteCardRecord('Q', 0, 1, sandbox.Volumes()), 0);  // no such drive
 }
 
+TEST(CardWriteBackTest, ACallLogLinkingOffTheCardIsNotWritten) {
+    test::StoreSandbox sandbox;
+    auto card = sandbox.AddCard("card");
+    const std::string original = CardLogFixture();
+    const auto outside = sandbox.Root() / "outside.dat";
+    test::WriteFileBytes(outside, original);
+    std::filesystem::create_symlink(outside, card / "CallLog.dat");
+
+    EXPECT_EQ(DeleteCardRecord(sandbox.LetterOf(card), 0, 0, sandbox.Volumes()), 0);
+    EXPECT_EQ(MarkCardRecord(sandbox.LetterOf(card), 0, 1, 0, sandbox.Volumes()), 0);
+    std::string now;
+    ASSERT_TRUE(ReadWholeFile(outside, now));
+    EXPECT_EQ(now, original);
+}
+
 TEST(CardWriteBackTest, BackupWritesUpdateTheRecordOfTheMonthFile) {
     test::StoreSandbox sandbox;
     std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"/b/one.wav"),

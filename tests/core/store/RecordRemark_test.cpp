@@ -7,6 +7,7 @@
 
 #include "core/platform/Language.h"
 #include "core/platform/TextCodec.h"
+#include "core/settings/Settings.h"
 #include "core/store/DrivePaths.h"
 #include "support/TempDir.h"
 #include "support/store/RecordingStub.h"
@@ -79,17 +80,10 @@ TEST_F(RecordRemarkTest, CardRemarkFirstThenTheRecordingsNote) {
     dir.Write("outside.xtr", test::XtrStubBytes(3000, 1440, 49, "Secret"));
     SetFieldText(none.filePath, u"G:\\RECORD\\..\\..\\outside.xtr");
     EXPECT_FALSE(ReadRemark(none, onCard));
-}
-
-TEST(DrivePathsTest, BoundDriveResolvesBelowItsFolder) {
-    auto resolve = BindDriveToFolder('G', "/cards/one");
-    EXPECT_EQ(resolve("G:\\RECORD\\201108\\x.wav"), "/cards/one/RECORD/201108/x.wav");
-    EXPECT_EQ(resolve("g:\\a\\..\\b.wav"), "/cards/one/b.wav");
-    EXPECT_EQ(resolve("G:\\"), "/cards/one");
-    EXPECT_FALSE(resolve("G:\\..\\x.wav"));
-    EXPECT_FALSE(resolve("G:\\a\\..\\..\\x.wav"));
-    EXPECT_FALSE(resolve("G:\\a/../../x.wav"));
-    EXPECT_EQ(resolve("/native/path.wav"), "/native/path.wav");
+    // Nor a native path from a backup log, which names no card.
+    SetFieldText(none.filePath, Utf8ToUtf16((dir.Path() / "outside.xtr").string()));
+    EXPECT_FALSE(ReadRemark(none, onCard));
+    EXPECT_FALSE(ReadRemark(none));
 }
 
 }  // namespace

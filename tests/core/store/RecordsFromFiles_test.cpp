@@ -153,6 +153,16 @@ TEST(RecordsFromFilesTest, AppendCreatesAMissingCallLog) {
     EXPECT_EQ(FieldUtf8(r.cardPath), "G:\\201108\\" + name);
 }
 
+TEST(RecordsFromFilesTest, NothingIsAppendedThroughALinkOffTheCard) {
+    test::TempDir dir;
+    const std::string name = "20110810093015-N-.xtr";
+    dir.Write("card/201108/" + name, test::XtrStubBytes(1440 + 1650 * 3));
+    const auto outside = dir.Write("outside.dat", "");
+    std::filesystem::create_symlink(outside, dir.Path() / "card/CallLog.dat");
+    EXPECT_EQ(AppendRecordFromFileAt(dir.Path() / "card", name, 0), 0);
+    EXPECT_EQ(dir.Read("outside.dat"), "");
+}
+
 TEST(RecordsFromFilesTest, ImportedRecords) {
     test::TempDir dir;
     const std::string name = "19990810093015-N-0123456789.wav";

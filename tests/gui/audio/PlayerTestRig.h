@@ -98,6 +98,8 @@ public:
                   "0166=End:\n0167=Length:\n0168=Total:\n0169=No device\n0170=Audio\n"
                   "0189=Play\n0190=Play marked\n0191=Pause\n0192=Stop\n0193=Position:\n");
         setenv("ORVIX_HOME", dir.Path().c_str(), 1);
+        // The recordings lie in the backup folder: the player finds none outside it or a card.
+        WriteSettingString("BackupPath", dir.Path().string() + "/");
         savedLanguage = CurrentLanguage();
         SetCurrentLanguage(kEnglish);
         CaptureSink::Options options;

@@ -8,6 +8,7 @@
 #include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/BackupLocation.h"
+#include "core/store/DrivePaths.h"
 #include "support/store/RecordingStub.h"
 
 namespace orvix::test {
@@ -56,7 +57,7 @@ BackupRunSettings BackupSandbox::Settings(bool move) {
     settings.move = move;
     settings.cardLogPath = card_ / "CallLog.dat";
     settings.cardFiles = [&volumes = sandbox_.Volumes()](std::string_view stored) {
-        return NativePath(stored, volumes);
+        return NativeCardPath(stored, volumes);
     };
     settings.backupRecords = &store_.backupRecords;
     return settings;
