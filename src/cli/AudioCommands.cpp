@@ -147,7 +147,7 @@ int RunDecode(const DecodeArgs& args) {
     }
     RecordingDecoder gsm;
     std::vector<int16_t> samples(kMaxBlockSamples);
-    std::vector<uint8_t> bytes(kMaxBlockSamples * 2);
+    std::vector<uint8_t> bytes(static_cast<size_t>(kMaxBlockSamples) * 2);
     for (int64_t block = 0; block < file.BlockCount(); ++block) {
         int byteCount = 0;
         const uint8_t* data = file.BlockData(block, byteCount);

@@ -24,7 +24,7 @@ std::string Optional(const std::string& text, bool required) {
 
 // CLI11 words an option without its value "--drive: 1 required X missing".
 std::string Complaint(const CLI::ParseError& error) {
-    const std::string text = error.what();
+    std::string text = error.what();
     if (dynamic_cast<const CLI::ArgumentMismatch*>(&error) != nullptr && text.rfind("--", 0) == 0 &&
         text.size() > 8 && text.compare(text.size() - 8, 8, " missing") == 0) {
         return "option " + text.substr(0, text.find(':')) + " needs a value";
@@ -34,10 +34,10 @@ std::string Complaint(const CLI::ParseError& error) {
 
 }  // namespace
 
-CommandLine::CommandLine(std::string version)
+CommandLine::CommandLine(const std::string& version)
     : app_("orvix-cli: the card, backup and recording commands of Orvix Call Manager",
            "orvix-cli") {
-    app_.set_version_flag("--version", std::move(version));
+    app_.set_version_flag("--version", version);
     app_.require_subcommand(1);
     // A repeated option keeps its last value, as it always has.
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);

@@ -37,7 +37,7 @@ struct Command {
 class CommandLine {
 public:
     // `version` is what --version prints.
-    explicit CommandLine(std::string version);
+    explicit CommandLine(const std::string& version);
 
     // Adds a sub-command run as `run(args)` once its command line has passed parsing and the
     // checks. Returns the command, to add options and checks to, and its arguments.

@@ -133,7 +133,7 @@ void AddRecordSource(Command& command, RecordSourceArgs& source) {
             return;
         }
         if (root->count() == 0) {
-            throw BadArguments("give a CARD_ROOT or --backups BACKUP_PATH");
+            throw BadArguments("a CARD_ROOT or --backups BACKUP_PATH is required");
         }
         CheckCard(source.card);
         source.type.value = CardDeviceType(source.type, source.card);

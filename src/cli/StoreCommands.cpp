@@ -51,6 +51,9 @@ int RunList(const ListArgs& args) {
 int RunBackups(const ListArgs& args) {
     RecordStore store;
     auto resolve = LoadRecordSource(store, args.source);
+    if (!resolve) {
+        return 1;
+    }
     int status = 0;
     const std::string& backupPath = args.source.backups.path;
     for (int month : store.backupMonths) {
@@ -80,8 +83,8 @@ void AddBackups(CommandLine& cli) {
     auto [command, args] = cli.Add("backups", "Print the records of a backup folder", RunBackups,
                                    kExitBadArgumentsOfFirstCommands);
     args.source.fromBackups = true;
-    AddBackupFolder(command, args.source.backups);
     AddDeviceType(command, args.source.type);
+    AddBackupFolder(command, args.source.backups);
     AddJson(command, args.json);
 }
 
