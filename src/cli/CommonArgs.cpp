@@ -55,9 +55,10 @@ void CheckBackupFolder(BackupFolderArgs& folder) {
 }
 
 CLI::Option* AddDriveOption(Command& command, CardRootArgs& card) {
-    return command.options->add_option(
-        "--drive", card.driveGiven,
-        "Drive letter of the card's paths (default: its volume's, else D)");
+    return command.options
+        ->add_option("--drive", card.driveGiven,
+                     "Drive letter of the card's paths (default: its volume's, else D)")
+        ->type_name("X");
 }
 
 void CheckCard(CardRootArgs& card) {
@@ -82,7 +83,7 @@ CLI::Option* AddTypeOption(Command& command, DeviceTypeArgs& type, const char* d
 void AddCardRoot(Command& command, CardRootArgs& card) {
     AddPositional(command, "CARD_ROOT", card.given, "The card's root folder, holding CallLog.dat")
         ->required();
-    AddDriveOption(command, card)->type_name("X");
+    AddDriveOption(command, card);
     command.checks.push_back([&card] { CheckCard(card); });
 }
 
@@ -121,7 +122,7 @@ void AddRecordSource(Command& command, RecordSourceArgs& source) {
             ->add_option("--backups", source.backups.given, "The backup folder, instead of a card")
             ->type_name("BACKUP_PATH")
             ->excludes(root);
-    AddDriveOption(command, source.card)->type_name("X")->excludes(backups);
+    AddDriveOption(command, source.card)->excludes(backups);
     CLI::Option* type = AddTypeOption(
         command, source.type, "Device type 0 or 1 (default for a card: 1 if it has PhoneBook.dat)");
     backups->needs(type);
