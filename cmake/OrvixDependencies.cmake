@@ -25,3 +25,14 @@ if(NOT ORVIX_CORE_ONLY)
         find_package(benchmark REQUIRED)
     endif()
 endif()
+
+# CLI11 (Debian: libcli11-dev) parses orvix-cli's command line. It is header-only; its CMake
+# package is used when installed, else the header is found directly.
+find_package(CLI11 2.1 CONFIG QUIET)
+add_library(orvix_cli11 INTERFACE)
+if(TARGET CLI11::CLI11)
+    target_link_libraries(orvix_cli11 INTERFACE CLI11::CLI11)
+else()
+    find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
+    target_include_directories(orvix_cli11 SYSTEM INTERFACE ${CLI11_INCLUDE_DIR})
+endif()

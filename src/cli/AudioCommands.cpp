@@ -1,14 +1,12 @@
 // info, decode and export-wav: the recording side of the command-line tool.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cstring>
 #include <iostream>
 #include <optional>
 #include <vector>
 
-#include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/CommonArgs.h"
 #include "cli/Json.h"
 #include "core/audio/PlaybackBlockDecoder.h"
 #include "core/audio/RecordingDecoder.h"
@@ -93,23 +91,24 @@ void PrintInfoText(const Info& info) {
     std::cout << "note: " << (info.note ? *info.note : std::string("none")) << '\n';
 }
 
-bool IsFolder(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+struct InfoArgs {
+    std::string recording;
+    bool json = false;
+};
 
-}  // namespace
+struct DecodeArgs {
+    std::string recording;
+    std::string out;
+};
 
-int RunInfo(const Args& args) {
-    std::string error;
-    auto parsed = ParseArgs(args, {}, {"--json"}, error);
-    if (!parsed) {
-        return Fail(error);
-    }
-    if (parsed->positional.size() != 1) {
-        return Fail("usage: info RECORDING [--json]");
-    }
-    const std::string& path = parsed->positional[0];
+struct ExportWavArgs {
+    std::vector<std::string> recordings;
+    std::string folder;
+    bool json = false;
+};
+
+int RunInfo(const InfoArgs& args) {
+    const std::string& path = args.recording;
     RecordingFile file;
     RecordingFile::OpenResult result = file.Open(path);
     if (result == RecordingFile::OpenResult::kNotOpenable) {
@@ -127,7 +126,7 @@ int RunInfo(const Args& args) {
     if (ReadRecordingNote(path, note, sizeof note)) {
         info.note = DecodeRemarkBytes(note, CurrentLanguage());
     }
-    if (parsed->Has("--json")) {
+    if (args.json) {
         PrintInfoJson(info);
     } else {
         PrintInfoText(info);
@@ -135,17 +134,9 @@ int RunInfo(const Args& args) {
     return 0;
 }
 
-int RunDecode(const Args& args) {
-    std::string error;
-    auto parsed = ParseArgs(args, {}, {}, error);
-    if (!parsed) {
-        return Fail(error);
-    }
-    if (parsed->positional.size() != 2) {
-        return Fail("usage: decode RECORDING OUT.raw");
-    }
-    const std::string& path = parsed->positional[0];
-    const std::string& out = parsed->positional[1];
+int RunDecode(const DecodeArgs& args) {
+    const std::string& path = args.recording;
+    const std::string& out = args.out;
     RecordingFile file;
     if (auto problem = OpenProblem(file.Open(path))) {
         return Fail(path + ": " + *problem);
@@ -156,7 +147,7 @@ int RunDecode(const Args& args) {
     }
     RecordingDecoder gsm;
     std::vector<int16_t> samples(kMaxBlockSamples);
-    std::vector<uint8_t> bytes(kMaxBlockSamples * 2);
+    std::vector<uint8_t> bytes(static_cast<size_t>(kMaxBlockSamples) * 2);
     for (int64_t block = 0; block < file.BlockCount(); ++block) {
         int byteCount = 0;
         const uint8_t* data = file.BlockData(block, byteCount);
@@ -178,26 +169,14 @@ int RunDecode(const Args& args) {
     return 0;
 }
 
-int RunExportWav(const Args& args) {
-    std::string error;
-    auto parsed = ParseArgs(args, {"--to"}, {"--json"}, error);
-    if (!parsed) {
-        return Fail(error);
-    }
-    auto folderOption = parsed->Option("--to");
-    if (parsed->positional.empty() || !folderOption) {
-        return Fail("usage: export-wav RECORDING... --to FOLDER [--json]");
-    }
-    std::string folder = *folderOption;
-    if (!IsFolder(folder)) {
-        return Fail(folder + ": no such folder");
-    }
+int RunExportWav(const ExportWavArgs& args) {
+    std::string folder = args.folder;
     // The export names files by appending them to the folder text, which ends in a separator.
     if (folder.back() != '/') {
         folder += '/';
     }
 
-    const std::vector<std::string>& files = parsed->positional;
+    const std::vector<std::string>& files = args.recordings;
     struct Row {
         std::string destination;
         ExportStatus status = ExportStatus::kOtherFormat;
@@ -225,7 +204,7 @@ int RunExportWav(const Args& args) {
     for (const Row& row : rows) {
         allConverted = allConverted && row.status == ExportStatus::kConverted;
     }
-    if (parsed->Has("--json")) {
+    if (args.json) {
         JsonWriter json(std::cout);
         json.BeginObject().Key("files").BeginArray();
         for (size_t i = 0; i < files.size(); ++i) {
@@ -243,6 +222,37 @@ int RunExportWav(const Args& args) {
         }
     }
     return allConverted ? 0 : 2;
+}
+
+}  // namespace
+
+void AddInfo(CommandLine& cli) {
+    auto [command, args] = cli.Add("info", "Print what the program reads from a recording", RunInfo,
+                                   kExitBadArgumentsOfFirstCommands);
+    AddPositional(command, "RECORDING", args.recording, "A .wav or .xtr recording")->required();
+    AddJson(command, args.json);
+}
+
+void AddDecode(CommandLine& cli) {
+    auto [command, args] = cli.Add("decode", "Write a recording's sound as the player decodes it",
+                                   RunDecode, kExitBadArgumentsOfFirstCommands);
+    AddPositional(command, "RECORDING", args.recording, "A .wav or .xtr recording")->required();
+    AddPositional(command, "OUT.raw", args.out,
+                  "The file written: the decoded samples, 16-bit little-endian")
+        ->required();
+}
+
+void AddExportWav(CommandLine& cli) {
+    auto [command, args] = cli.Add("export-wav", "Convert .xtr recordings to WAV files",
+                                   RunExportWav, kExitBadArgumentsOfFirstCommands);
+    command.options->add_option("RECORDING", args.recordings, "The recordings to convert")
+        ->type_name("")
+        ->required();
+    command.options->add_option("--to", args.folder, "The folder the WAV files are written to")
+        ->type_name("FOLDER")
+        ->required();
+    command.checks.push_back([&folder = args.folder] { CheckFolder(folder); });
+    AddJson(command, args.json);
 }
 
 }  // namespace orvix::cli

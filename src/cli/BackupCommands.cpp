@@ -1,26 +1,19 @@
 // backup, import and repair: the backup run, the import and the card call-log repair of the
 // desktop program, run on the calling thread.
-#include <cctype>
 #include <filesystem>
 #include <iostream>
-#include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "cli/CardArgs.h"
-#include "cli/CliArgs.h"
 #include "cli/CliCommands.h"
+#include "cli/CommonArgs.h"
+#include "cli/InlineLoad.h"
 #include "cli/Json.h"
 #include "cli/RecordJson.h"
 #include "core/backup/BackupRun.h"
 #include "core/backup/ImportRun.h"
 #include "core/backup/RepairRun.h"
-#include "core/platform/File.h"
-#include "core/platform/VolumeTable.h"
-#include "core/store/CardDetection.h"
 #include "core/store/DrivePaths.h"
-#include "core/store/RecordLoader.h"
 #include "core/store/RecordStore.h"
 
 namespace orvix::cli {
@@ -37,38 +30,39 @@ public:
     std::vector<BackupRecordResult> results;
 };
 
-}  // namespace
+struct BackupArgs {
+    CardRootArgs card;
+    BackupFolderArgs backupPath;
+    DeviceTypeArgs type;
+    bool move = false;
+    bool json = false;
+};
 
-int RunBackup(const Args& args) {
-    const char* usage = "backup CARD_ROOT BACKUP_PATH [--drive X] [--type N] [--move] [--json]";
-    auto parsed = ParseCommand(args, {"--drive", "--type"}, {"--move", "--json"}, 2, usage);
-    if (!parsed) {
-        return 1;
-    }
-    const fs::path root = parsed->positional[0];
-    if (!IsFolder(root)) {
-        return Fail(root.string() + ": no such card folder");
-    }
-    auto drive = DriveOption(*parsed, root);
-    auto devType = TypeOption(*parsed, root);
-    if (!drive || !devType) {
-        return 1;
-    }
-    if (parsed->positional[1].empty()) {
-        return Fail("BACKUP_PATH is empty");
-    }
+struct ImportArgs {
+    std::string folder;
+    bool json = false;
+};
+
+struct RepairArgs {
+    CardRootArgs card;
+    bool json = false;
+};
+
+int RunBackup(const BackupArgs& args) {
+    const fs::path& root = args.card.root;
+    const int devType = args.type.value;
     RecordStore store;
     const fs::path callLog = root / "CallLog.dat";
-    if (!LoadCardInline(store, callLog, *drive, *devType)) {
+    if (!LoadCardInline(store, callLog, args.card.drive, devType)) {
         return Fail(callLog.string() + ": cannot read the card's call log");
     }
 
     BackupRunSettings settings;
-    settings.backupPath = AsBackupPath(parsed->positional[1]);
-    settings.devType = *devType;
-    settings.move = parsed->Has("--move");
+    settings.backupPath = args.backupPath.path;
+    settings.devType = devType;
+    settings.move = args.move;
     settings.cardLogPath = callLog;
-    settings.cardFiles = BindDriveToFolder(*drive, root);
+    settings.cardFiles = BindDriveToFolder(args.card.drive, root);
     settings.backupRecords = &store.backupRecords;
     store.SetBackupPath(settings.backupPath);
 
@@ -76,7 +70,7 @@ int RunBackup(const Args& args) {
     CardRecordsSource source(store.cardRecords);
     BackupRunSummary summary = orvix::RunBackup(settings, source, nullptr, &collector);
     if (summary.end == BackupRunEnd::kNoBackupPath) {
-        return Fail(parsed->positional[1] + ": not a usable backup folder");
+        return Fail(args.backupPath.given + ": not a usable backup folder");
     }
 
     for (const auto& r : collector.results) {
@@ -85,7 +79,7 @@ int RunBackup(const Args& args) {
                       << ": not appended: " << BackupOutcomeText(r.outcome) << '\n';
         }
     }
-    if (parsed->Has("--json")) {
+    if (args.json) {
         JsonWriter json(std::cout);
         json.BeginObject().Key("results").BeginArray();
         for (const auto& r : collector.results) {
@@ -111,15 +105,8 @@ int RunBackup(const Args& args) {
     return summary.failed > 0 ? kPartWay : 0;
 }
 
-int RunImport(const Args& args) {
-    auto parsed = ParseCommand(args, {}, {"--json"}, 1, "import FOLDER [--json]");
-    if (!parsed) {
-        return 1;
-    }
-    const std::string folder = parsed->positional[0];
-    if (!IsFolder(folder)) {
-        return Fail(folder + ": no such folder");
-    }
+int RunImport(const ImportArgs& args) {
+    const std::string& folder = args.folder;
     // The folder picker hands the program absolute paths; records keep them.
     std::error_code ec;
     const std::string absolute = fs::absolute(folder, ec).string();
@@ -128,7 +115,7 @@ int RunImport(const Args& args) {
     if (!summary.scanComplete) {
         std::cerr << "orvix-cli: " << folder << ": a folder below it could not be listed\n";
     }
-    if (parsed->Has("--json")) {
+    if (args.json) {
         JsonWriter json(std::cout);
         json.BeginObject().Key("records").BeginArray();
         for (const auto& record : store.importedRecords) {
@@ -145,28 +132,16 @@ int RunImport(const Args& args) {
     return summary.scanComplete ? 0 : kPartWay;
 }
 
-int RunRepair(const Args& args) {
-    auto parsed =
-        ParseCommand(args, {"--drive"}, {"--json"}, 1, "repair CARD_ROOT [--drive X] [--json]");
-    if (!parsed) {
-        return 1;
-    }
-    const fs::path root = parsed->positional[0];
-    if (!IsFolder(root)) {
-        return Fail(root.string() + ": no such card folder");
-    }
-    auto drive = DriveOption(*parsed, root);
-    if (!drive) {
-        return 1;
-    }
-    RepairSummary summary = RepairCallLog(root, *drive);
+int RunRepair(const RepairArgs& args) {
+    const fs::path& root = args.card.root;
+    RepairSummary summary = RepairCallLog(root, args.card.drive);
     if (summary.copyFailed) {
         std::cerr << "orvix-cli: " << (root / "CallLog_BK.dat").string()
                   << ": the copy of the call log could not be written; nothing was changed\n";
     } else if (!summary.scanComplete) {
         std::cerr << "orvix-cli: " << root.string() << ": a folder could not be listed\n";
     }
-    if (parsed->Has("--json")) {
+    if (args.json) {
         JsonWriter json(std::cout);
         json.BeginObject().Field("added", summary.added).Key("copy");
         if (summary.copyPath) {
@@ -182,6 +157,37 @@ int RunRepair(const Args& args) {
         }
     }
     return summary.copyFailed || !summary.scanComplete ? kPartWay : 0;
+}
+
+}  // namespace
+
+void AddBackup(CommandLine& cli) {
+    auto [command, args] =
+        cli.Add("backup", "Copy the card's recordings into the backup folder and log them",
+                RunBackup, kExitBadArgumentsOfFirstCommands);
+    AddCardRoot(command, args.card);
+    AddCardDeviceType(command, args.type, args.card);
+    AddBackupDestination(command, args.backupPath);
+    command.options->add_flag("--move", args.move,
+                              "Move the recordings; delete the call log once all are backed up");
+    AddJson(command, args.json);
+}
+
+void AddImport(CommandLine& cli) {
+    auto [command, args] =
+        cli.Add("import", "Print the records made from the recordings in a folder", RunImport,
+                kExitBadArgumentsOfFirstCommands);
+    AddPositional(command, "FOLDER", args.folder, "The folder searched for recordings")->required();
+    command.checks.push_back([&folder = args.folder] { CheckFolder(folder); });
+    AddJson(command, args.json);
+}
+
+void AddRepair(CommandLine& cli) {
+    auto [command, args] =
+        cli.Add("repair", "Add records for the card's recordings that its call log lacks",
+                RunRepair, kExitBadArgumentsOfFirstCommands);
+    AddCardRoot(command, args.card);
+    AddJson(command, args.json);
 }
 
 }  // namespace orvix::cli

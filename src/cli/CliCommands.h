@@ -1,20 +1,18 @@
 #pragma once
-// Sub-commands of orvix-cli. Each takes the arguments after its name and returns the exit status:
-// 0 success, 1 bad usage or bad input, 2 an operation that failed part-way.
-#include <string>
-#include <vector>
+// Sub-commands of orvix-cli. Each Add* puts one on the command line. A command exits 0 on success,
+// 1 for input it cannot use, 2 for an operation that failed part-way; a bad command line exits 1
+// for these first commands (kExitBadArgumentsOfFirstCommands) and 2 for commands added since.
+#include "cli/CommandLine.h"
 
 namespace orvix::cli {
 
-using Args = std::vector<std::string>;
-
-int RunList(const Args& args);
-int RunBackups(const Args& args);
-int RunBackup(const Args& args);
-int RunImport(const Args& args);
-int RunRepair(const Args& args);
-int RunInfo(const Args& args);
-int RunDecode(const Args& args);
-int RunExportWav(const Args& args);
+void AddList(CommandLine& cli);
+void AddBackups(CommandLine& cli);
+void AddBackup(CommandLine& cli);
+void AddImport(CommandLine& cli);
+void AddRepair(CommandLine& cli);
+void AddInfo(CommandLine& cli);
+void AddDecode(CommandLine& cli);
+void AddExportWav(CommandLine& cli);
 
 }  // namespace orvix::cli

@@ -1,0 +1,31 @@
+#pragma once
+// Loading records on the calling thread, as the program's loader loads them. The tool never
+// rebuilds a short call log: writing to the card is the repair command's business.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/CommonArgs.h"
+#include "core/store/DrivePaths.h"
+#include "core/store/RecordLoader.h"
+#include "core/store/RecordStore.h"
+
+namespace orvix::cli {
+
+RecordLoader::Options InlineLoaderOptions();
+
+// The card's records as the card loader reads them; false when CallLog.dat cannot be read.
+bool LoadCardInline(RecordStore& store, const std::filesystem::path& callLog, char drive,
+                    int devType);
+
+// The records of the card or the backup folder `source` names, into `store`, and how their stored
+// paths resolve. nullopt, reported, when the card's call log cannot be read. Backup month files
+// that could not be read go to `unreadable` when it is given.
+std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSourceArgs& source,
+                                             std::vector<std::string>* unreadable = nullptr);
+
+// store.cardRecords or store.backupRecords, as `source` chose.
+const RecordList& SourceRecords(const RecordStore& store, const RecordSourceArgs& source);
+
+}  // namespace orvix::cli
