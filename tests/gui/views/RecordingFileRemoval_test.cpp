@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/platform/SafePath.h"
 #include "support/TempDir.h"
 
 namespace orvix::gui {
