@@ -224,7 +224,7 @@ bool CPlayerPane::OpenRecording() {
     opened_ = false;
     fileData.reset();
     blockCount = 0;
-    markStart_ = markEnd_ = 0;
+    segmentStart_ = segmentEnd_ = 0;
     gsmNextBlock_ = -1;
 
     const std::string stored = FieldUtf8(currentRecord.filePath);
@@ -250,8 +250,8 @@ bool CPlayerPane::OpenRecording() {
     fileData = std::move(file);
     blockCount = static_cast<int>(fileData->BlockCount());
     if (fileData->HasMarkedSegment()) {
-        markStart_ = fileData->SegmentStart();
-        markEnd_ = fileData->SegmentEnd();
+        segmentStart_ = fileData->SegmentStart();
+        segmentEnd_ = fileData->SegmentEnd();
     }
     if (!gsmDecoder) {
         gsmDecoder = std::make_unique<RecordingDecoder>();
@@ -264,8 +264,8 @@ bool CPlayerPane::OpenRecording() {
 void CPlayerPane::RestartWaveform() {
     waveform->Reset();
     waveform->SetTotalSeconds(blockCount);
-    if (markEnd_ > markStart_) {
-        waveform->SetMarkedSegment(markStart_, markEnd_);
+    if (segmentEnd_ > segmentStart_) {
+        waveform->SetMarkedSegment(segmentStart_, segmentEnd_);
     }
 }
 
@@ -395,9 +395,10 @@ void CPlayerPane::StartRun() {
 }
 
 int CPlayerPane::RunEnd() const {
-    return playMode == PLAY_SELECTION ? selectionEnd
-           : playMode == PLAY_MARKED  ? markEnd
-                                      : blockCount;
+    const int end = playMode == PLAY_SELECTION ? selectionEnd
+                    : playMode == PLAY_MARKED  ? markEnd
+                                               : blockCount;
+    return std::min(end, blockCount);
 }
 
 void CPlayerPane::WriteAhead() {
@@ -485,7 +486,8 @@ void CPlayerPane::OnPlayMarked() {
     if (RefusesToPlay()) {
         return;
     }
-    if (markStart_ >= markEnd_) {
+    // Marks written for a longer recording play up to its end; marks wholly past it play nothing.
+    if (segmentStart_ >= std::min(segmentEnd_, blockCount)) {
         return;
     }
     if (playMode == PLAY_MARKED && playState == PLAY_PAUSED) {
@@ -494,10 +496,10 @@ void CPlayerPane::OnPlayMarked() {
     } else if (playMode == PLAY_MARKED && playState == PLAY_PLAYING) {
         PauseRun();
     } else {
-        markEnd = markEnd_;
+        markEnd = std::min(segmentEnd_, blockCount);
         playMode = PLAY_MARKED;
         playState = PLAY_PLAYING;
-        playStart = playPosition = markStart_;
+        playStart = playPosition = segmentStart_;
         StartRun();
     }
 }

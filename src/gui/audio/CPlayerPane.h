@@ -149,8 +149,9 @@ private:
 
     // The opened recording, read whole; shared read-only with the decode threads.
     std::shared_ptr<const RecordingFile> fileData;
-    int markStart_ = 0;
-    int markEnd_ = 0;
+    // The marked segment the recording carries, in seconds; markEnd is where a marked run ends.
+    int segmentStart_ = 0;
+    int segmentEnd_ = 0;
     bool opened_ = false;  // the last open drew all its blocks
 
     // Decoding for playback (UI thread): its own GSM stream, primed when a run starts elsewhere.
