@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "core/audio/PlaybackBlockDecoder.h"
 #include "core/audio/RecordingFormat.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/RecordingLocation.h"
@@ -46,32 +45,6 @@ constexpr struct {
     {CPlayerPane::IDC_NEXT, kNextText},
 };
 
-// A GSM stream decoded from the middle takes a while to settle; decoding the blocks before it
-// first makes the start of a run sound (and draw) as it does when the stream is played through.
-constexpr int kGsmLeadInBlocks = 2;
-
-// Decodes block `block` of `file` into `samples` (kMaxBlockSamples); returns the sample count.
-// `nextBlock` is the block the GSM stream would continue with.
-int DecodeInStream(const RecordingFile& file, int block, RecordingDecoder& gsm, int& nextBlock,
-                   int16_t* samples) {
-    const int32_t formatTag = file.Layout().formatTag;
-    if (formatTag == kFormatGsm610 && block != nextBlock) {
-        gsm.Restart();
-        for (int lead = std::max(0, block - kGsmLeadInBlocks); lead < block; ++lead) {
-            int n = 0;
-            const uint8_t* bytes = file.BlockData(lead, n);
-            DecodePlaybackBlock(formatTag, bytes, n, gsm, samples);
-        }
-    }
-    int n = 0;
-    const uint8_t* bytes = file.BlockData(block, n);
-    nextBlock = block + 1;
-    if (bytes == nullptr) {
-        return 0;
-    }
-    return DecodePlaybackBlock(formatTag, bytes, n, gsm, samples);
-}
-
 }  // namespace
 
 CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
@@ -103,8 +76,8 @@ CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
 
 CPlayerPane::~CPlayerPane() {
     // The decode threads draw into the waveform: they end before anything goes.
-    stopDecoding = true;
-    JoinDecodeThreads();
+    decodeJob_.Stop();
+    decodeJob_.Join();
     timer10_.stop();
     timer11_.stop();
     engine_.Reset();
@@ -125,7 +98,7 @@ QPushButton* CPlayerPane::Button(int id) const {
 }
 
 bool CPlayerPane::IsDecoding() const {
-    return decodeRunning_[0] || decodeRunning_[1];
+    return decodeJob_.IsRunning();
 }
 
 bool CPlayerPane::IsOpening() const {
@@ -208,7 +181,6 @@ void CPlayerPane::LoadRecord(const CallRecord& record) {
 
 void CPlayerPane::OnTimer11() {
     timer11_.stop();
-    stopDecoding = false;
     if (pendingKind_ == DecodeKind::kRedraw && opened_ && fileData != nullptr) {
         JoinDecodeThreads();
         RestartWaveform();
@@ -220,12 +192,11 @@ void CPlayerPane::OnTimer11() {
 
 bool CPlayerPane::OpenRecording() {
     JoinDecodeThreads();  // never swap the data under a running decode
-    stopDecoding = false;
     opened_ = false;
+    playStream_.reset();
     fileData.reset();
     blockCount = 0;
     segmentStart_ = segmentEnd_ = 0;
-    gsmNextBlock_ = -1;
 
     const std::string stored = FieldUtf8(currentRecord.filePath);
     const std::optional<std::string> path = LocateRecording(stored);
@@ -253,9 +224,7 @@ bool CPlayerPane::OpenRecording() {
         segmentStart_ = fileData->SegmentStart();
         segmentEnd_ = fileData->SegmentEnd();
     }
-    if (!gsmDecoder) {
-        gsmDecoder = std::make_unique<RecordingDecoder>();
-    }
+    playStream_ = std::make_unique<PlaybackStream>(*fileData);
     RestartWaveform();
     StartDecodeThreads(DecodeKind::kOpen);
     return true;
@@ -272,50 +241,25 @@ void CPlayerPane::RestartWaveform() {
 void CPlayerPane::StartDecodeThreads(DecodeKind kind) {
     decodeKind_ = kind;
     const uint64_t generation = ++decodeGeneration_;
-    const int half = blockCount / 2;
-    const DecodeJob job{fileData, blockCount, kind, generation};
-    decodeRunning_[0] = true;
-    decodeRunning_[1] = true;
-    decodeThreads[0] = std::jthread([this, job, half] { DecodeThreadProc(0, 0, half, job); });
-    decodeThreads[1] =
-        std::jthread([this, job, half] { DecodeThreadProc(1, half, job.blockCount, job); });
-}
-
-void CPlayerPane::DecodeThreadProc(int index, int firstBlock, int endBlock, const DecodeJob& job) {
-    // Each thread has its own stream and buffer; only drawing into the waveform is shared.
-    RecordingDecoder gsm;
-    std::vector<int16_t> samples(kMaxBlockSamples);
-    int nextBlock = -1;
-    bool stopped = false;
-    for (int block = firstBlock; block < endBlock; ++block) {
-        if (stopDecoding) {
-            stopped = true;
-            break;
-        }
-        const int count = DecodeInStream(*job.file, block, gsm, nextBlock, samples.data());
-        std::lock_guard lock(decodeLock);
-        waveform->DrawSamples(count, samples.data(), block, job.blockCount);
-    }
-    bool last = false;
-    {
-        // Exactly one thread, the last to end, reports the work done.
-        std::lock_guard lock(decodeLock);
-        decodeRunning_[static_cast<size_t>(index)] = false;
-        last = !decodeRunning_[static_cast<size_t>(1 - index)];
-    }
-    if (last && !stopped && !stopDecoding) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation = job.generation, kind = job.kind] {
-                FinishDecoding(generation, kind);
-            },
-            Qt::QueuedConnection);
-    }
+    const int seconds = blockCount;
+    decodeJob_.Start(
+        fileData, 2,
+        [this, seconds](int64_t block, const int16_t* samples, int count) {
+            std::lock_guard lock(decodeLock);
+            waveform->DrawSamples(count, samples, static_cast<int>(block), seconds);
+        },
+        [this, generation, kind](bool finished) {
+            if (finished) {
+                QMetaObject::invokeMethod(
+                    this, [this, generation, kind] { FinishDecoding(generation, kind); },
+                    Qt::QueuedConnection);
+            }
+        });
 }
 
 void CPlayerPane::FinishDecoding(uint64_t generation, DecodeKind kind) {
-    if (generation != decodeGeneration_ || IsDecoding()) {
-        return;  // an open or redraw that was stopped and replaced meanwhile
+    if (generation != decodeGeneration_ || IsDecoding() || decodeJob_.StopRequested()) {
+        return;  // an open or redraw that was stopped, or replaced meanwhile
     }
     JoinDecodeThreads();
     opened_ = true;
@@ -333,24 +277,14 @@ void CPlayerPane::FinishDecoding(uint64_t generation, DecodeKind kind) {
 }
 
 void CPlayerPane::StopDecodeThreads() {
-    stopDecoding = true;
-    for (auto& running : decodeRunning_) {
-        const auto until = std::chrono::steady_clock::now() + kStopWait;
-        while (running && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    if (!IsDecoding()) {
-        JoinDecodeThreads();
+    decodeJob_.Stop();
+    if (decodeJob_.WaitFor(kStopWait)) {
+        decodeJob_.Join();
     }
 }
 
 void CPlayerPane::JoinDecodeThreads() {
-    for (auto& thread : decodeThreads) {
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
+    decodeJob_.Join();
 }
 
 // ---- playing ------------------------------------------------------------------------------
@@ -359,10 +293,8 @@ void CPlayerPane::PlayBlock(int block) {
     if (fileData == nullptr || block < 0 || block >= blockCount) {
         return;
     }
-    const int32_t formatTag = fileData->Layout().formatTag;
-    if (formatTag == kFormatGsm610) {
-        const int count =
-            DecodeInStream(*fileData, block, *gsmDecoder, gsmNextBlock_, playSamples_.data());
+    if (fileData->Layout().formatTag == kFormatGsm610) {
+        const int count = playStream_->Decode(block, playSamples_.data());
         engine_.Write(playSamples_.data(), static_cast<size_t>(count) * sizeof(int16_t));
         return;
     }
