@@ -229,7 +229,8 @@ TEST(BackupRunTest, ACopyThatCannotBeFlushedIsNotMoved) {
     box.AddCardRecord(Entry(kFirst, 10, 9));
     RunOutcome run;
     {
-        ScopedFileFault flushFails(box.StoreRoot(), {.failSync = true});
+        // The recordings' folder only: the log would take the record.
+        ScopedFileFault flushFails(box.StoreFile("201108"), {.failSync = true});
         run = RunOverCard(box, true);
     }
     ASSERT_EQ(run.results.size(), 1u);
