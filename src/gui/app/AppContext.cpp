@@ -1,5 +1,6 @@
 #include "gui/app/AppContext.h"
 
+#include "gui/audio/CPlayerPane.h"
 #include "gui/views/IPlayerPane.h"
 
 namespace orvix::gui {
@@ -7,6 +8,9 @@ namespace orvix::gui {
 AppContext::AppContext() : bridge(*this) {
     loader = std::make_unique<RecordLoader>(store, &bridge, SystemVolumes());
     store.AddObserver(&bridge);
+    makePlayerPane = [](AppContext& context, QWidget* parent) -> std::unique_ptr<IPlayerPane> {
+        return std::make_unique<CPlayerPane>(context.waveOut, parent);
+    };
 }
 
 AppContext::~AppContext() {
