@@ -58,7 +58,7 @@ void CompareWithSox(benchmark::State& state, const std::filesystem::path& ours, 
         size_t samples = DecodeWhole(ours, threads);
         double oursSeconds = Seconds(Clock::now() - start);
         state.SetIterationTime(oursSeconds);
-        if (samples < 3600u * 8000) {
+        if (samples < size_t{3600} * 8000) {
             state.SkipWithError("decoded too few samples");
             return;
         }

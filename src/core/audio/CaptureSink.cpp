@@ -59,7 +59,7 @@ int32_t CaptureSink::Open(BufferDone done) {
     done_ = std::move(done);
     open_ = true;
     if (options_.pace == Pace::kRealTime) {
-        player_ = std::jthread([this](std::stop_token stop) { PlayInRealTime(stop); });
+        player_ = std::jthread([this](const std::stop_token& stop) { PlayInRealTime(stop); });
     }
     return kWaveOk;
 }
@@ -163,7 +163,7 @@ void CaptureSink::Play(const AudioBuffer& buffer) {
     }
 }
 
-void CaptureSink::PlayInRealTime(std::stop_token stop) {
+void CaptureSink::PlayInRealTime(const std::stop_token& stop) {
     using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
     Clock::time_point clock = Clock::now();

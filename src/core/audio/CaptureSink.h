@@ -44,7 +44,7 @@ public:
 
 private:
     void Play(const AudioBuffer& buffer);  // records; called with mutex_ held
-    void PlayInRealTime(std::stop_token stop);
+    void PlayInRealTime(const std::stop_token& stop);
     void HandBack(std::deque<AudioBufferPtr>& buffers);
 
     Options options_;

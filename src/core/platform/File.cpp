@@ -15,7 +15,7 @@ namespace orvix {
 namespace {
 
 int OpenFd(const std::filesystem::path& path, int flags, mode_t mode = 0644) {
-    int fd;
+    int fd = -1;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);

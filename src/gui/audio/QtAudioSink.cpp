@@ -47,7 +47,7 @@ protected:
             std::lock_guard lock(mutex_);
             while (copied < maxSize && !queue_.empty()) {
                 const AudioBuffer& front = *queue_.front();
-                const qint64 bytes = static_cast<qint64>(front.samples.size() * 2);
+                const qint64 bytes = static_cast<qint64>(front.samples.size()) * 2;
                 const qint64 n = std::min(maxSize - copied, bytes - offset_);
                 if (n > 0) {
                     std::memcpy(data + copied,

@@ -18,8 +18,6 @@ namespace orvix {
 namespace {
 
 namespace fs = std::filesystem;
-using test::U16At;
-using test::U32At;
 
 class WavConversionTest : public ::testing::Test {
 protected:

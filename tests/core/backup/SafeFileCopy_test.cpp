@@ -50,12 +50,11 @@ TEST(SafeFileCopyTest, ACopyIsWholeOrAbsent) {
         if (c.replace) {
             dir.Write("store/rec.wav", "older");
         }
-        CopyStatus status;
-        {
+        const CopyStatus status = [&] {
             ScopedFileFault disk(dir.Path() / "store", c.fault);
-            status = CopyFileSafely(source, dir.Path() / "store/rec.wav",
-                                    {.replace = c.replace, .syncData = true});
-        }
+            return CopyFileSafely(source, dir.Path() / "store/rec.wav",
+                                  {.replace = c.replace, .syncData = true});
+        }();
         EXPECT_EQ(status, c.status) << c.replace << " " << c.size << " " << c.fault.failSync;
         std::string expected = status == CopyStatus::kCopied ? bytes : "older";
         if (status == CopyStatus::kCopied || c.replace) {
