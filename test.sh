@@ -1,19 +1,88 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test; then builds the core and its
-# tests with AddressSanitizer + UndefinedBehaviorSanitizer and runs them again.
+# Installs what is missing, then runs every check in timed stages:
+#   build      builds everything (and the benchmarks, which must keep compiling) and runs every test
+#   style      clang-format on every source; clang-tidy on the sources changed since the last
+#              landed commit (the branch's changes, or the last commit's on main)
+#   asan       the core, the command-line tool and the GUI with AddressSanitizer and
+#              UndefinedBehaviorSanitizer; every test again (the GUI ones offscreen)
+#   tsan       the same with ThreadSanitizer: every test again, above all those with threads (the
+#              loader, the store bridge, file facts, the query, the player, the backup run)
+# Sanitizer reports fail the run; tests/sanitizers/ holds the few suppressed ones, each with its
+# reason. Two jobs: these machines have two cores.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
-jobs=$(nproc)
 export CCACHE_BASEDIR="$PWD"  # cache hits across checkouts of the same tree
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_WERROR=ON
-cmake --build build -j "$jobs"
-cmake --build build -j "$jobs" --target bench  # benchmarks must keep compiling; run them by hand
-ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+jobs=2
+sanitizers="$PWD/tests/sanitizers"
+timings=()
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVIX_CORE_ONLY=ON \
-    -DORVIX_SANITIZE=ON -DORVIX_WERROR=ON
-cmake --build build-asan -j "$jobs"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
+stage() {
+    local name=$1
+    shift
+    local start=$SECONDS
+    echo "== $name"
+    "$@"
+    timings+=("$(printf '%-6s %4d s' "$name" $((SECONDS - start)))")
+}
+
+build_and_test() {
+    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_WERROR=ON
+    cmake --build build -j "$jobs"
+    cmake --build build -j "$jobs" --target bench  # run them by hand
+    ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+}
+
+# Sources changed since the last landed commit, for clang-tidy: what this branch adds to main, or
+# on main itself what its last commit brought.
+changed_sources() {
+    local base
+    base=$(git merge-base HEAD main 2>/dev/null || true)
+    if [ -z "$base" ] || [ "$base" = "$(git rev-parse HEAD)" ]; then
+        base=$(git rev-parse HEAD~1 2>/dev/null || true)
+    fi
+    [ -n "$base" ] || return 0
+    git diff --name-only --diff-filter=d "$base" -- 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
+        'fuzz/*.cpp' | while read -r file; do
+        grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json && echo "$file"
+    done
+}
+
+style() {
+    git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+    local files
+    files=$(changed_sources)
+    if [ -n "$files" ]; then
+        echo "clang-tidy: $(echo "$files" | wc -l) changed files"
+        echo "$files" | xargs -P "$jobs" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' \
+            2> >(grep -v -e 'warnings generated' -e 'Suppressed' -e 'header-filter' >&2)
+    fi
+}
+
+asan() {
+    cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVIX_SANITIZE=ON \
+        -DORVIX_WERROR=ON -DORVIX_BUILD_BENCH=OFF
+    cmake --build build-asan -j "$jobs"
+    ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
+        LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0" \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 \
+        -E '^audio_real_playback$'
+}
+
+tsan() {
+    cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_TSAN=ON \
+        -DORVIX_WERROR=ON -DORVIX_BUILD_BENCH=OFF
+    cmake --build build-tsan -j "$jobs"
+    TSAN_OPTIONS="suppressions=$sanitizers/tsan.supp:second_deadlock_stack=1:halt_on_error=1" \
+        ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 \
+        -E '^audio_real_playback$'
+}
+
+total=$SECONDS
+stage build build_and_test
+stage style style
+stage asan asan
+stage tsan tsan
+printf '%s\n' "${timings[@]}" "$(printf '%-6s %4d s' total $((SECONDS - total)))"

@@ -1,13 +1,14 @@
-// Decoding a one-hour recording to PCM against sox decoding the same data in the same run: on two
-// threads as for the waveform, and as the one stream the player plays (the same libgsm as sox, so
-// about even). Counters: our seconds, sox's seconds and ours / sox (targets: GSM at most 1 s,
-// ours / sox at most 1).
+// Decoding a one-hour recording to PCM against sox decoding the same data in the same run, through
+// the player's decode job: on two threads as for the waveform, and on one as the one stream the
+// player plays (the same libgsm as sox, so about even). Counters: our seconds, sox's seconds and
+// ours / sox (targets: GSM at most 1 s, ours / sox at most 1).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 
-#include "core/audio/DecodeAllBlocks.h"
+#include "core/audio/DecodeJob.h"
 #include "core/audio/RecordingFile.h"
 #include "support/TempDir.h"
 #include "support/audio/LongRecordings.h"
@@ -23,19 +24,20 @@ const orvix::test::LongRecordings& Recordings() {
     return recordings;
 }
 
-// Reads the file and decodes every block, as the waveform does (two threads) or as the player
-// plays and `orvix-cli decode` writes (one stream).
+// Reads the file and decodes every block as the player opens it: the waveform's two threads, or
+// one stream as the player plays and `orvix-cli decode` writes.
 size_t DecodeWhole(const std::filesystem::path& path, int threads) {
-    orvix::RecordingFile file;
-    if (file.Open(path.string()) != orvix::RecordingFile::OpenResult::kOk) {
+    auto file = std::make_shared<orvix::RecordingFile>();
+    if (file->Open(path.string()) != orvix::RecordingFile::OpenResult::kOk) {
         return 0;
     }
-    orvix::RecordingDecoder gsm;
     std::atomic<size_t> count{0};
-    orvix::DecodeAllBlocks(file, gsm, threads, [&](int64_t, const int16_t* samples, int n) {
+    orvix::DecodeJob job;
+    job.Start(file, threads, [&](int64_t, const int16_t* samples, int n) {
         benchmark::DoNotOptimize(samples);
         count += static_cast<size_t>(n);
     });
+    job.Join();
     return count;
 }
 
@@ -56,7 +58,7 @@ void CompareWithSox(benchmark::State& state, const std::filesystem::path& ours, 
         size_t samples = DecodeWhole(ours, threads);
         double oursSeconds = Seconds(Clock::now() - start);
         state.SetIterationTime(oursSeconds);
-        if (samples < 3600u * 8000) {
+        if (samples < size_t{3600} * 8000) {
             state.SkipWithError("decoded too few samples");
             return;
         }

@@ -5,11 +5,12 @@
 // and the lengths are read; the export must write a whole WAVE file or nothing.
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/audio/DecodeAllBlocks.h"
+#include "core/audio/DecodeJob.h"
 #include "core/audio/GsmWaveTranscoder.h"
 #include "core/audio/PlaybackBlockDecoder.h"
 #include "core/audio/RecordingFile.h"
@@ -92,7 +93,9 @@ std::vector<int16_t> DecodeBlocks(const RecordingFile& file, std::span<const uin
 
 // The waveform's decoding, on one or two threads, gives what the player decodes; with GSM the
 // second thread's stream joins the first one's only approximately.
-void CheckDecodeAll(const RecordingFile& file, const std::vector<int16_t>& pcm, int threads) {
+void CheckDecodeAll(const std::shared_ptr<const RecordingFile>& opened,
+                    const std::vector<int16_t>& pcm, int threads) {
+    const RecordingFile& file = *opened;
     std::vector<size_t> offsets{0};
     for (int64_t i = 0; i < file.BlockCount(); ++i) {
         int n = 0;
@@ -103,19 +106,19 @@ void CheckDecodeAll(const RecordingFile& file, const std::vector<int16_t>& pcm, 
     const bool exact = file.Layout().formatTag != kFormatGsm610;
     const int64_t exactUpTo = threads < 2 ? file.BlockCount() : file.BlockCount() / 2;
     std::vector<int> seen(static_cast<size_t>(file.BlockCount()), 0);
-    RecordingDecoder first;
-    int64_t done = DecodeAllBlocks(
-        file, first, threads, [&](int64_t block, const int16_t* samples, int count) {
-            FUZZ_CHECK(block >= 0 && block < file.BlockCount());
-            auto b = static_cast<size_t>(block);
-            ++seen[b];
-            FUZZ_CHECK(static_cast<size_t>(count) == offsets[b + 1] - offsets[b]);
-            if (exact || block < exactUpTo) {
-                FUZZ_CHECK(std::equal(samples, samples + count,
-                                      pcm.begin() + static_cast<std::ptrdiff_t>(offsets[b])));
-            }
-        });
-    FUZZ_CHECK(done == file.BlockCount());
+    DecodeJob job;
+    job.Start(opened, threads, [&](int64_t block, const int16_t* samples, int count) {
+        FUZZ_CHECK(block >= 0 && block < file.BlockCount());
+        auto b = static_cast<size_t>(block);
+        ++seen[b];
+        FUZZ_CHECK(static_cast<size_t>(count) == offsets[b + 1] - offsets[b]);
+        if (exact || block < exactUpTo) {
+            FUZZ_CHECK(std::equal(samples, samples + count,
+                                  pcm.begin() + static_cast<std::ptrdiff_t>(offsets[b])));
+        }
+    });
+    job.Join();
+    FUZZ_CHECK(job.BlocksDecoded() == file.BlockCount());
     FUZZ_CHECK(std::all_of(seen.begin(), seen.end(), [](int s) { return s == 1; }));
 }
 
@@ -233,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = (xtr ? fixture.xtr : fixture.wav).string();
     fuzz::WriteBytes(path, bytes);
 
-    RecordingFile file;
+    auto opened = std::make_shared<RecordingFile>();
+    RecordingFile& file = *opened;
     RecordingFile::OpenResult result = file.Open(path);
     FUZZ_CHECK(result != RecordingFile::OpenResult::kNotOpenable);
     FUZZ_CHECK((result == RecordingFile::OpenResult::kEmpty) == bytes.empty());
@@ -244,7 +248,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<int16_t> pcm = DecodeBlocks(file, bytes);
-    CheckDecodeAll(file, pcm, threads);
+    CheckDecodeAll(opened, pcm, threads);
     DrawWaveform(pcm, width, height);
     CheckNotes(path, bytes, file, noteSize);
     GetRecordingSeconds(path);

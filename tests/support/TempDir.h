@@ -15,7 +15,8 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     // Writes `bytes` to `relative` below the folder (creating folders) and returns its path.
-    std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
+    std::filesystem::path Write(const std::filesystem::path& relative,
+                                std::string_view bytes) const;
     std::string Read(const std::filesystem::path& relative) const;
 
 private:

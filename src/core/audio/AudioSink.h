@@ -1,11 +1,12 @@
 #pragma once
 // The audio output behind the wave output engine: it plays buffers of 16-bit mono PCM at 8000
-// samples per second and hands each buffer back once played or dropped. Backends: the capture
-// sink (tests, headless runs) and the Qt Multimedia sink of the desktop program.
-// Open, Write, Reset and Close are called by one thread (the engine's caller); the done callback
-// may come from any thread.
+// samples per second and hands each buffer back, with its ownership, once played or dropped.
+// Backends: the capture sink (tests, headless runs) and the Qt Multimedia sink of the desktop
+// program. Open, Write, Reset and Close are called by one thread (the engine's caller); the done
+// callback may come from any thread.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace orvix {
@@ -21,21 +22,23 @@ enum WaveResult : int32_t {
     kWaveStillPlaying = 33,
 };
 
-// Owned by the engine from Write until the sink hands it back.
 struct AudioBuffer {
     std::vector<int16_t> samples;
 };
+// Whoever holds the pointer owns the buffer: the engine, then the sink from Write until it hands
+// the buffer back through the done callback.
+using AudioBufferPtr = std::unique_ptr<AudioBuffer>;
 
 class AudioSink {
 public:
-    using BufferDone = std::function<void(AudioBuffer*)>;
+    using BufferDone = std::function<void(AudioBufferPtr)>;
 
     virtual ~AudioSink() = default;
 
     // Starts the output; kWaveOk or an error code.
     virtual int32_t Open(BufferDone done) = 0;
-    // Queues a buffer; on an error the buffer stays the caller's.
-    virtual int32_t Write(AudioBuffer* buffer) = 0;
+    // Queues a buffer; on an error it is freed and never handed back.
+    virtual int32_t Write(AudioBufferPtr buffer) = 0;
     // Stops at once and hands back every queued buffer.
     virtual int32_t Reset() = 0;
     // Hands back every buffer still queued and releases the output. After a successful Close no

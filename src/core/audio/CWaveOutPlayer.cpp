@@ -1,33 +1,28 @@
 #include "core/audio/CWaveOutPlayer.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <new>
+#include <utility>
 
 #include "core/audio/WaveOutDecoder.h"
 
 namespace orvix {
 
 // The notification thread's message queue: buffers handed back by the device, then a quit.
+// Shared with the device's done callback, which may outlive the thread when a device refuses to
+// close: what it hands back then is freed with the queue.
 struct CWaveOutPlayer::NotifyQueue {
     std::mutex mutex;
     std::condition_variable posted;
-    std::deque<AudioBuffer*> done;
+    std::deque<AudioBufferPtr> done;
     bool quit = false;
-    std::atomic<bool> ended{false};
     std::atomic<int32_t> queuedBuffers{0};
 
-    ~NotifyQueue() {
-        for (AudioBuffer* buffer : done) {
-            delete buffer;
-        }
-    }
-
-    void Post(AudioBuffer* buffer) {
+    void Post(AudioBufferPtr buffer) {
         std::lock_guard lock(mutex);
-        done.push_back(buffer);
+        done.push_back(std::move(buffer));
         posted.notify_one();
     }
 
@@ -38,14 +33,13 @@ struct CWaveOutPlayer::NotifyQueue {
             if (done.empty()) {
                 break;  // quit, once every buffer that came back before it is freed
             }
-            AudioBuffer* buffer = done.front();
+            AudioBufferPtr buffer = std::move(done.front());
             done.pop_front();
             lock.unlock();
             queuedBuffers.fetch_sub(1);
-            delete buffer;
+            buffer.reset();
             lock.lock();
         }
-        ended = true;
     }
 };
 
@@ -58,12 +52,7 @@ CWaveOutPlayer::~CWaveOutPlayer() {
         device_->Reset();
     }
     Close();
-    if (device_ != nullptr) {
-        device_.reset();  // a device that refused to close is dropped with the engine
-    }
-    if (thread_.joinable()) {
-        thread_.detach();  // it holds its own queue
-    }
+    device_.reset();  // a device that refused to close is dropped with the engine
 }
 
 int32_t CWaveOutPlayer::queuedBuffers() const {
@@ -99,25 +88,20 @@ bool CWaveOutPlayer::Write(const void* bytes, size_t length) {
         lastResult_ = kWaveInvalidHandle;
         return false;
     }
-    auto* buffer = new (std::nothrow) AudioBuffer;
-    if (buffer == nullptr) {
-        lastResult_ = kWaveNoMemory;
-        return false;
-    }
+    AudioBufferPtr buffer;
     try {
+        buffer = std::make_unique<AudioBuffer>();
         decoder_->Decode(static_cast<const uint8_t*>(bytes), bytes != nullptr ? length : 0,
                          buffer->samples);
     } catch (const std::bad_alloc&) {
-        delete buffer;
         lastResult_ = kWaveNoMemory;
         return false;
     }
     // Counted before the device sees it: a sink may hand it back at once.
     notify_->queuedBuffers.fetch_add(1);
-    int32_t result = device_->Write(buffer);
+    int32_t result = device_->Write(std::move(buffer));
     if (result != kWaveOk) {
         notify_->queuedBuffers.fetch_sub(1);
-        delete buffer;
         lastResult_ = result;
         return false;
     }
@@ -159,16 +143,8 @@ bool CWaveOutPlayer::StopNotifyThread() {
             notify_->quit = true;
             notify_->posted.notify_one();
         }
-        for (int check = 0; check < 50 && !notify_->ended; ++check) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        if (notify_->ended) {
-            thread_.join();
-        } else {
-            // A thread cannot be ended from outside safely; it keeps its queue alive and ends
-            // by itself once it gets to the quit.
-            thread_.detach();
-        }
+        // The thread only frees buffers, so it gets to the quit soon.
+        thread_.join();
     }
     threadRunning_ = false;
     return true;
@@ -195,7 +171,8 @@ bool CWaveOutPlayer::OpenDevice() {
     }
     // The callback keeps the queue alive for as long as the device may hand buffers back.
     std::shared_ptr<NotifyQueue> queue = notify_;
-    int32_t result = device->Open([queue](AudioBuffer* buffer) { queue->Post(buffer); });
+    int32_t result =
+        device->Open([queue](AudioBufferPtr buffer) { queue->Post(std::move(buffer)); });
     if (result != kWaveOk) {
         lastResult_ = result;
         return false;

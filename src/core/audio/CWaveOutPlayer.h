@@ -2,9 +2,9 @@
 // The wave output engine: plays buffers through an audio sink. Open(outputType) picks the format
 // of the bytes written (0 IMA ADPCM, 1 mu-law, 2 A-law, 3 16-bit PCM, 4 GSM 6.10 WAVE blocks; all
 // mono at 8000 Hz); Write decodes a copy to PCM, queues it and returns at once. A notification
-// thread frees each buffer once the sink has played it. At most about 600 buffers are queued;
-// further writes are dropped. Open, Close, Write and Reset are called from one thread (the UI
-// thread); the counters may be read from any thread.
+// thread frees each buffer once the sink has played it; Close and the destructor join it. At most
+// about 600 buffers are queued; further writes are dropped. Open, Close, Write and Reset are called
+// from one thread (the UI thread); the counters may be read from any thread.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +25,7 @@ public:
 
     CWaveOutPlayer();  // sinks from MakeAudioSink()
     explicit CWaveOutPlayer(AudioSinkFactory factory);
-    // Closes what is still open and waits for the notification thread.
+    // Closes what is still open and joins the notification thread.
     virtual ~CWaveOutPlayer();
     CWaveOutPlayer(const CWaveOutPlayer&) = delete;
     CWaveOutPlayer& operator=(const CWaveOutPlayer&) = delete;
@@ -62,7 +62,7 @@ private:
     std::unique_ptr<AudioSink> device_;
     std::unique_ptr<WaveOutDecoder> decoder_;  // for the type the device was opened with
     std::thread thread_;
-    std::shared_ptr<NotifyQueue> notify_;  // shared with the thread, which may outlive a stop
+    std::shared_ptr<NotifyQueue> notify_;  // shared with the device's done callback
     bool threadRunning_ = false;
     bool deviceOpen_ = false;
     int32_t outputType_ = 0;

@@ -59,12 +59,12 @@ int32_t CaptureSink::Open(BufferDone done) {
     done_ = std::move(done);
     open_ = true;
     if (options_.pace == Pace::kRealTime) {
-        player_ = std::jthread([this](std::stop_token stop) { PlayInRealTime(stop); });
+        player_ = std::jthread([this](const std::stop_token& stop) { PlayInRealTime(stop); });
     }
     return kWaveOk;
 }
 
-int32_t CaptureSink::Write(AudioBuffer* buffer) {
+int32_t CaptureSink::Write(AudioBufferPtr buffer) {
     BufferDone done;
     {
         std::lock_guard lock(mutex_);
@@ -72,19 +72,19 @@ int32_t CaptureSink::Write(AudioBuffer* buffer) {
             return kWaveInvalidHandle;
         }
         if (options_.pace != Pace::kAtOnce) {
-            queue_.push_back(buffer);
+            queue_.push_back(std::move(buffer));
             changed_.notify_all();
             return kWaveOk;
         }
-        Play(buffer);
+        Play(*buffer);
         done = done_;
     }
-    done(buffer);
+    done(std::move(buffer));
     return kWaveOk;
 }
 
 int32_t CaptureSink::Reset() {
-    std::deque<AudioBuffer*> dropped;
+    std::deque<AudioBufferPtr> dropped;
     {
         std::lock_guard lock(mutex_);
         if (!open_) {
@@ -104,7 +104,7 @@ int32_t CaptureSink::Close() {
         changed_.notify_all();
         player_.join();
     }
-    std::deque<AudioBuffer*> dropped;
+    std::deque<AudioBufferPtr> dropped;
     {
         std::lock_guard lock(mutex_);
         if (!open_) {
@@ -131,26 +131,26 @@ size_t CaptureSink::QueuedCount() const {
 }
 
 void CaptureSink::Release(size_t count) {
-    std::deque<AudioBuffer*> finished;
+    std::deque<AudioBufferPtr> finished;
     BufferDone done;
     {
         std::lock_guard lock(mutex_);
         while (count-- > 0 && !queue_.empty()) {
-            Play(queue_.front());
-            finished.push_back(queue_.front());
+            Play(*queue_.front());
+            finished.push_back(std::move(queue_.front()));
             queue_.pop_front();
         }
         done = done_;
         ++generation_;
         changed_.notify_all();
     }
-    for (AudioBuffer* buffer : finished) {
-        done(buffer);
+    for (AudioBufferPtr& buffer : finished) {
+        done(std::move(buffer));
     }
 }
 
-void CaptureSink::Play(AudioBuffer* buffer) {
-    const auto& s = buffer->samples;
+void CaptureSink::Play(const AudioBuffer& buffer) {
+    const auto& s = buffer.samples;
     if (options_.keepSamples) {
         played_.insert(played_.end(), s.begin(), s.end());
     }
@@ -163,7 +163,7 @@ void CaptureSink::Play(AudioBuffer* buffer) {
     }
 }
 
-void CaptureSink::PlayInRealTime(std::stop_token stop) {
+void CaptureSink::PlayInRealTime(const std::stop_token& stop) {
     using Clock = std::chrono::steady_clock;
     std::unique_lock lock(mutex_);
     Clock::time_point clock = Clock::now();
@@ -178,34 +178,35 @@ void CaptureSink::PlayInRealTime(std::stop_token stop) {
             generation = generation_;
             clock = Clock::now();
         }
-        AudioBuffer* front = queue_.front();
+        const AudioBuffer* front = queue_.front().get();
         auto end = clock + std::chrono::microseconds(front->samples.size() * 125);
         if (changed_.wait_until(lock, stop, end, [&] {
-                return generation != generation_ || queue_.empty() || queue_.front() != front;
+                return generation != generation_ || queue_.empty() || queue_.front().get() != front;
             })) {
             continue;  // reset or released meanwhile
         }
         if (stop.stop_requested()) {
             break;
         }
+        AudioBufferPtr played = std::move(queue_.front());
         queue_.pop_front();
-        Play(front);
+        Play(*played);
         clock = end;
         BufferDone done = done_;
         lock.unlock();
-        done(front);
+        done(std::move(played));
         lock.lock();
     }
 }
 
-void CaptureSink::HandBack(std::deque<AudioBuffer*>& buffers) {
+void CaptureSink::HandBack(std::deque<AudioBufferPtr>& buffers) {
     BufferDone done;
     {
         std::lock_guard lock(mutex_);
         done = done_;
     }
-    for (AudioBuffer* buffer : buffers) {
-        done(buffer);
+    for (AudioBufferPtr& buffer : buffers) {
+        done(std::move(buffer));
     }
 }
 

@@ -33,7 +33,7 @@ public:
     ~CaptureSink() override;
 
     int32_t Open(BufferDone done) override;
-    int32_t Write(AudioBuffer* buffer) override;
+    int32_t Write(AudioBufferPtr buffer) override;
     int32_t Reset() override;
     int32_t Close() override;
 
@@ -43,16 +43,16 @@ public:
     void Release(size_t count);
 
 private:
-    void Play(AudioBuffer* buffer);  // records; called with mutex_ held
-    void PlayInRealTime(std::stop_token stop);
-    void HandBack(std::deque<AudioBuffer*>& buffers);
+    void Play(const AudioBuffer& buffer);  // records; called with mutex_ held
+    void PlayInRealTime(const std::stop_token& stop);
+    void HandBack(std::deque<AudioBufferPtr>& buffers);
 
     Options options_;
     mutable std::mutex mutex_;
     std::condition_variable_any changed_;
     BufferDone done_;
     bool open_ = false;
-    std::deque<AudioBuffer*> queue_;
+    std::deque<AudioBufferPtr> queue_;
     uint64_t generation_ = 0;  // bumped by Reset, so the player thread starts its clock again
     std::vector<int16_t> played_;
     File wav_;

@@ -28,10 +28,10 @@ std::filesystem::path TemporaryNameFor(const std::filesystem::path& destination)
 
 // Copies every byte up to the source's end; copy_file_range lets the kernel move the data,
 // read/write is the fallback for file systems that refuse it.
-bool CopyBytes(int in, int out) {
+bool CopyBytes(const File& in, File& out) {
     int64_t done = 0;
     for (;;) {
-        ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kBufferSize * 64, 0);
+        int64_t n = out.CopyFrom(in, kBufferSize * 64);
         if (n > 0) {
             done += n;
         } else if (n == 0) {
@@ -47,7 +47,7 @@ bool CopyBytes(int in, int out) {
     }
     std::vector<char> buffer(kBufferSize);
     for (;;) {
-        ssize_t n = ::read(in, buffer.data(), buffer.size());
+        ssize_t n = ::read(in.Descriptor(), buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR) {
             continue;
         }
@@ -57,16 +57,8 @@ bool CopyBytes(int in, int out) {
         if (n == 0) {
             return true;
         }
-        ssize_t written = 0;
-        while (written < n) {
-            ssize_t w = ::write(out, buffer.data() + written, static_cast<size_t>(n - written));
-            if (w < 0 && errno == EINTR) {
-                continue;
-            }
-            if (w <= 0) {
-                return false;
-            }
-            written += w;
+        if (!out.Write(buffer.data(), static_cast<size_t>(n))) {
+            return false;
         }
     }
 }
@@ -91,34 +83,14 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd_; }
-    bool Close() {
-        int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
-
 // The bytes go to a file without a name in the destination's folder, which is linked in under
 // its name only when whole: nothing is left behind whatever happens. Nothing when the file
 // system has no unnamed files.
-std::optional<CopyStatus> CopyThroughUnnamedFile(int in, const std::filesystem::path& destination,
+std::optional<CopyStatus> CopyThroughUnnamedFile(const File& in,
+                                                 const std::filesystem::path& destination,
                                                  bool syncData) {
-    Descriptor out(::open(FolderOf(destination).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0644));
-    if (out.Get() < 0) {
+    File out = File::CreateUnnamedIn(FolderOf(destination));
+    if (!out.IsOpen()) {
         if (errno == ENOENT) {
             return CopyStatus::kFolderMissing;
         }
@@ -127,11 +99,11 @@ std::optional<CopyStatus> CopyThroughUnnamedFile(int in, const std::filesystem::
         }
         return CopyStatus::kWriteFailed;
     }
-    if (!CopyBytes(in, out.Get()) || (syncData && ::fsync(out.Get()) != 0)) {
+    if (!CopyBytes(in, out) || (syncData && !out.Sync())) {
         return CopyStatus::kWriteFailed;
     }
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.Get());
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.Descriptor());
     if (::linkat(AT_FDCWD, self, AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) {
         return CopyStatus::kCopied;
     }
@@ -142,7 +114,7 @@ std::optional<CopyStatus> CopyThroughUnnamedFile(int in, const std::filesystem::
 }
 
 // The bytes go to a hidden file beside the destination, renamed into place when whole.
-CopyStatus CopyThroughNamedFile(int in, const std::filesystem::path& destination,
+CopyStatus CopyThroughNamedFile(const File& in, const std::filesystem::path& destination,
                                 CopyOptions options) {
     std::filesystem::path temporary = TemporaryNameFor(destination);
     File out = File::CreateExclusive(temporary);
@@ -153,7 +125,7 @@ CopyStatus CopyThroughNamedFile(int in, const std::filesystem::path& destination
     if (!out.IsOpen()) {
         return errno == ENOENT ? CopyStatus::kFolderMissing : CopyStatus::kWriteFailed;
     }
-    bool ok = CopyBytes(in, out.Descriptor());
+    bool ok = CopyBytes(in, out);
     if (ok && options.syncData) {
         ok = out.Sync();
     }
@@ -205,13 +177,13 @@ CopyStatus CopyFileSafely(const std::filesystem::path& source,
     ::posix_fadvise(in.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
     std::optional<CopyStatus> status;
     if (!options.replace) {
-        status = CopyThroughUnnamedFile(in.Descriptor(), destination, options.syncData);
+        status = CopyThroughUnnamedFile(in, destination, options.syncData);
     }
     if (!status) {
         if (::lseek(in.Descriptor(), 0, SEEK_SET) != 0) {
             return CopyStatus::kSourceUnreadable;
         }
-        status = CopyThroughNamedFile(in.Descriptor(), destination, options);
+        status = CopyThroughNamedFile(in, destination, options);
     }
     if (*status == CopyStatus::kCopied && options.syncData) {
         SyncFolder(FolderOf(destination));

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <mutex>
 #include <random>
 
 namespace orvix {
@@ -12,50 +15,132 @@ namespace orvix {
 namespace {
 
 int OpenFd(const std::filesystem::path& path, int flags, mode_t mode = 0644) {
-    int fd;
+    int fd = -1;
     do {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     return fd;
 }
 
+// The faults tests have injected, by folder.
+class FaultTable {
+public:
+    static FaultTable& Instance() {
+        static FaultTable table;
+        return table;
+    }
+
+    uint64_t Add(const std::filesystem::path& folder, FileFault fault) {
+        std::lock_guard lock(mutex_);
+        std::filesystem::path absolute = Absolute(folder);
+        if (!absolute.has_filename()) {
+            absolute = absolute.parent_path();  // "store/" is "store"
+        }
+        entries_.push_back({++lastId_, absolute, fault});
+        any_ = true;
+        return lastId_;
+    }
+
+    void Remove(uint64_t id) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(entries_, [id](const Entry& e) { return e.id == id; });
+        any_ = !entries_.empty();
+    }
+
+    std::optional<FileFault> For(const std::filesystem::path& path) const {
+        if (!any_) {
+            return std::nullopt;  // the program's own runs never get past here
+        }
+        const std::filesystem::path file = Absolute(path);
+        std::lock_guard lock(mutex_);
+        for (const Entry& entry : entries_) {
+            if (std::mismatch(entry.folder.begin(), entry.folder.end(), file.begin(), file.end())
+                    .first == entry.folder.end()) {
+                return entry.fault;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Entry {
+        uint64_t id;
+        std::filesystem::path folder;
+        FileFault fault;
+    };
+
+    static std::filesystem::path Absolute(const std::filesystem::path& path) {
+        std::error_code ec;
+        std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+        return (ec ? path : absolute).lexically_normal();
+    }
+
+    mutable std::mutex mutex_;
+    std::vector<Entry> entries_;
+    uint64_t lastId_ = 0;
+    std::atomic<bool> any_{false};
+};
+
 }  // namespace
+
+ScopedFileFault::ScopedFileFault(const std::filesystem::path& folder, FileFault fault)
+    : id_(FaultTable::Instance().Add(folder, fault)) {}
+
+ScopedFileFault::~ScopedFileFault() {
+    FaultTable::Instance().Remove(id_);
+}
 
 File::~File() {
     Close();
 }
 
-File::File(File&& other) noexcept : fd_(other.fd_) {
+File::File(File&& other) noexcept : fd_(other.fd_), fault_(other.fault_), written_(other.written_) {
     other.fd_ = -1;
+    other.fault_.reset();
+    other.written_ = 0;
 }
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
         Close();
         fd_ = other.fd_;
+        fault_ = other.fault_;
+        written_ = other.written_;
         other.fd_ = -1;
+        other.fault_.reset();
+        other.written_ = 0;
     }
     return *this;
 }
 
+File File::OpenForWriting(const std::filesystem::path& path, int flags, unsigned mode) {
+    const int fd = OpenFd(path, flags, static_cast<mode_t>(mode));
+    return File(fd, fd >= 0 ? FaultTable::Instance().For(path) : std::nullopt);
+}
+
 File File::OpenRead(const std::filesystem::path& path) {
-    return File(OpenFd(path, O_RDONLY));
+    return File(OpenFd(path, O_RDONLY), std::nullopt);
 }
 
 File File::OpenReadWrite(const std::filesystem::path& path) {
-    return File(OpenFd(path, O_RDWR));
+    return OpenForWriting(path, O_RDWR, 0644);
 }
 
 File File::OpenAppendCreate(const std::filesystem::path& path) {
-    return File(OpenFd(path, O_RDWR | O_CREAT));
+    return OpenForWriting(path, O_RDWR | O_CREAT, 0644);
 }
 
 File File::Create(const std::filesystem::path& path) {
-    return File(OpenFd(path, O_RDWR | O_CREAT | O_TRUNC));
+    return OpenForWriting(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
 }
 
 File File::CreateExclusive(const std::filesystem::path& path, unsigned mode) {
-    return File(OpenFd(path, O_RDWR | O_CREAT | O_EXCL, static_cast<mode_t>(mode)));
+    return OpenForWriting(path, O_RDWR | O_CREAT | O_EXCL, mode);
+}
+
+File File::CreateUnnamedIn(const std::filesystem::path& folder) {
+    // The folder stands for the file's path: it is where the file will be linked in.
+    return OpenForWriting(folder, O_TMPFILE | O_RDWR, 0644);
 }
 
 int64_t File::Size() const {
@@ -92,11 +177,66 @@ int64_t File::ReadAt(int64_t offset, void* data, size_t size) const {
     return static_cast<int64_t>(done);
 }
 
+size_t File::Allowed(size_t size) const {
+    if (!fault_ || fault_->failAfterBytes < 0) {
+        return size;
+    }
+    const int64_t room = std::max<int64_t>(0, fault_->failAfterBytes - written_);
+    return static_cast<size_t>(std::min<int64_t>(room, static_cast<int64_t>(size)));
+}
+
 bool File::WriteAt(int64_t offset, const void* data, size_t size) {
     if (fd_ < 0 || offset < 0) {
         return false;
     }
+    const size_t allowed = Allowed(size);
+    const bool written = WriteAllAt(offset, static_cast<const char*>(data), allowed);
+    written_ += static_cast<int64_t>(allowed);
+    if (written && allowed < size) {
+        errno = ENOSPC;
+        return false;
+    }
+    return written;
+}
+
+bool File::Write(const void* data, size_t size) {
+    if (fd_ < 0) {
+        return false;
+    }
+    const size_t allowed = Allowed(size);
     const auto* in = static_cast<const char*>(data);
+    for (size_t done = 0; done < allowed;) {
+        ssize_t n = ::write(fd_, in + done, allowed - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(n);
+        written_ += n;
+    }
+    if (allowed < size) {
+        errno = ENOSPC;
+        return false;
+    }
+    return true;
+}
+
+int64_t File::CopyFrom(const File& source, size_t size) {
+    const size_t allowed = Allowed(size);
+    if (allowed == 0 && size > 0) {
+        errno = ENOSPC;
+        return -1;
+    }
+    ssize_t n = ::copy_file_range(source.fd_, nullptr, fd_, nullptr, allowed, 0);
+    if (n > 0) {
+        written_ += n;
+    }
+    return n;
+}
+
+bool File::WriteAllAt(int64_t offset, const char* in, size_t size) {
     size_t done = 0;
     while (done < size) {
         ssize_t n = ::pwrite(fd_, in + done, size - done, static_cast<off_t>(offset + done));
@@ -119,6 +259,10 @@ bool File::Truncate(int64_t size) {
 }
 
 bool File::Sync() {
+    if (fd_ >= 0 && fault_ && fault_->failSync) {
+        errno = EIO;
+        return false;
+    }
     return fd_ >= 0 && ::fsync(fd_) == 0;
 }
 

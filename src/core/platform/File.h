@@ -1,14 +1,22 @@
 #pragma once
 // Small RAII file helpers over POSIX descriptors, for byte-exact record files and recordings.
-// A File is used by one thread at a time.
+// A File is used by one thread at a time; ScopedFileFault may be used from any thread.
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace orvix {
+
+// A fault a test injects into the files written below one folder, as a full disk or a failing
+// flush shows itself there.
+struct FileFault {
+    int64_t failAfterBytes = -1;  // each file takes this many bytes; later writes fail (ENOSPC)
+    bool failSync = false;        // Sync fails (EIO)
+};
 
 class File {
 public:
@@ -26,6 +34,9 @@ public:
     static File Create(const std::filesystem::path& path);  // truncates
     // A new file only: fails when `path` exists (temporary files of atomic writes).
     static File CreateExclusive(const std::filesystem::path& path, unsigned mode = 0644);
+    // A file without a name in `folder` (O_TMPFILE), to be linked in once whole. errno tells why
+    // it failed: EISDIR, EOPNOTSUPP or EINVAL when the file system has no such files.
+    static File CreateUnnamedIn(const std::filesystem::path& folder);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
@@ -37,13 +48,39 @@ public:
     int64_t ReadAt(int64_t offset, void* data, size_t size) const;
     // Writes every byte at `offset`; false on any failure.
     bool WriteAt(int64_t offset, const void* data, size_t size);
+    // Writes every byte at the file position and moves it on; false on any failure.
+    bool Write(const void* data, size_t size);
+    // Copies up to `size` bytes from `source`'s file position to this file's, inside the kernel
+    // (copy_file_range); the count copied, 0 at the source's end, -1 with errno on failure.
+    int64_t CopyFrom(const File& source, size_t size);
     bool Truncate(int64_t size);
     bool Sync();
     void Close();
 
 private:
-    explicit File(int fd) : fd_(fd) {}
+    File(int fd, std::optional<FileFault> fault) : fd_(fd), fault_(fault) {}
+    static File OpenForWriting(const std::filesystem::path& path, int flags, unsigned mode);
+    // Of `size` bytes to write, how many the injected fault lets through.
+    size_t Allowed(size_t size) const;
+    bool WriteAllAt(int64_t offset, const char* data, size_t size);
+
     int fd_ = -1;
+    std::optional<FileFault> fault_;
+    int64_t written_ = 0;  // bytes written through this handle, counted against the fault
+};
+
+// While alive, files opened for writing at or below `folder` (paths compared as given, made
+// absolute) carry `fault`; files opened before keep what they had. For tests: a fault per folder
+// leaves the rest of the process, and other threads, untouched.
+class ScopedFileFault {
+public:
+    ScopedFileFault(const std::filesystem::path& folder, FileFault fault);
+    ~ScopedFileFault();
+    ScopedFileFault(const ScopedFileFault&) = delete;
+    ScopedFileFault& operator=(const ScopedFileFault&) = delete;
+
+private:
+    uint64_t id_;
 };
 
 // Whole-file helpers. ReadWholeFile returns false when the file cannot be read.

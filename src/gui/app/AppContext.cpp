@@ -1,6 +1,7 @@
 #include "gui/app/AppContext.h"
 
 #include "core/settings/Settings.h"
+#include "gui/audio/CPlayerPane.h"
 #include "gui/views/IPlayerPane.h"
 
 namespace orvix::gui {
@@ -9,6 +10,9 @@ AppContext::AppContext() : bridge(*this) {
     store.SetBackupPath(GetSettingString("BackupPath"));
     loader = std::make_unique<RecordLoader>(store, &bridge, SystemVolumes());
     store.AddObserver(&bridge);
+    makePlayerPane = [](AppContext& context, QWidget* parent) -> std::unique_ptr<IPlayerPane> {
+        return std::make_unique<CPlayerPane>(context.waveOut, parent);
+    };
 }
 
 AppContext::~AppContext() {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "core/audio/CWaveOutPlayer.h"
 #include "core/store/RecordLoader.h"
 #include "core/store/RecordStore.h"
 #include "gui/app/StoreBridge.h"
@@ -31,6 +32,8 @@ public:
     AppContext& operator=(const AppContext&) = delete;
 
     // Its backup path comes from the `BackupPath` setting when the context is made.
+    // The wave output engine the player plays through; it outlives the windows.
+    CWaveOutPlayer waveOut;
     RecordStore store;
     StoreBridge bridge;
     RecordFileInfoService fileInfo;
@@ -42,8 +45,7 @@ public:
     // Index = record category 1..10; index 0 unused.
     std::array<CRecordListPane*, 11> categoryPanes{};
 
-    // Makes the player pane below the lists. Default: a placeholder of the right height that
-    // shows what it was handed.
+    // Makes the player pane below the lists. Default: the player over `waveOut`.
     std::function<std::unique_ptr<IPlayerPane>(AppContext&, QWidget* parent)> makePlayerPane;
 
     // Hooks for the parts of the program that come with the backup and device windows.

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QScreen>
 
-#include "core/audio/CWaveOutPlayer.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
@@ -11,7 +10,6 @@
 #include "gui/app/CMainFrame.h"
 #include "gui/app/COrvixDoc.h"
 #include "gui/app/LangText.h"
-#include "gui/audio/CPlayerPane.h"
 #include "gui/audio/QtAudioSink.h"
 
 namespace orvix::gui {
@@ -23,7 +21,6 @@ COrvixApp::COrvixApp(int& argc, char** argv) : QApplication(argc, argv) {
 COrvixApp::~COrvixApp() {
     mainFrame_.reset();
     context_.reset();
-    waveOut_.reset();
 }
 
 COrvixApp* COrvixApp::Instance() {
@@ -47,19 +44,14 @@ bool COrvixApp::InitInstance() {
     SetConfiguredAnsiCodePage(GetSettingInt("CodePage"));
     SystemVolumes().SetCardFoldersSetting(GetSettingString("CardFolders"));
     QtAudioSink::Install();
-    waveOut_ = std::make_unique<CWaveOutPlayer>();
     context_ = std::make_unique<AppContext>();
     context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
-    context_->makePlayerPane = [this](AppContext&,
-                                      QWidget* parent) -> std::unique_ptr<IPlayerPane> {
-        return std::make_unique<CPlayerPane>(*waveOut_, parent);
-    };
     ApplyLanguageLook();
     ApplySkin();
 
     document_ = std::make_unique<COrvixDoc>();
     mainFrame_ = std::make_unique<CMainFrame>(*context_);
-    waveOut_->Open(WAVEOUT_IMA_ADPCM);
+    context_->waveOut.Open(WAVEOUT_IMA_ADPCM);
     mainFrame_->setWindowTitle(MainTitle());
     QSize size(1240, 760);
     if (QScreen* screen = primaryScreen()) {
@@ -81,11 +73,10 @@ int COrvixApp::ExitInstance(int result) {
     // Windows first (the category-1 list saves its column widths), then the records.
     mainFrame_.reset();
     document_.reset();
-    context_.reset();
-    if (waveOut_) {
-        waveOut_->Close();
-        waveOut_.reset();
+    if (context_) {
+        context_->waveOut.Close();
     }
+    context_.reset();
     instanceLock_.Release();
     return result;
 }

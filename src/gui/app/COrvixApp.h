@@ -7,10 +7,6 @@
 
 #include "gui/app/SingleInstanceLock.h"
 
-namespace orvix {
-class CWaveOutPlayer;
-}
-
 namespace orvix::gui {
 
 class AppContext;
@@ -41,7 +37,6 @@ public:
 
 private:
     SingleInstanceLock instanceLock_;
-    std::unique_ptr<CWaveOutPlayer> waveOut_;
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<COrvixDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;

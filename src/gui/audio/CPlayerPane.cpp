@@ -9,7 +9,6 @@
 #include <optional>
 #include <string>
 
-#include "core/audio/PlaybackBlockDecoder.h"
 #include "core/audio/RecordingFormat.h"
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
@@ -47,32 +46,6 @@ constexpr struct {
     {CPlayerPane::IDC_NEXT, kNextText},
 };
 
-// A GSM stream decoded from the middle takes a while to settle; decoding the blocks before it
-// first makes the start of a run sound (and draw) as it does when the stream is played through.
-constexpr int kGsmLeadInBlocks = 2;
-
-// Decodes block `block` of `file` into `samples` (kMaxBlockSamples); returns the sample count.
-// `nextBlock` is the block the GSM stream would continue with.
-int DecodeInStream(const RecordingFile& file, int block, RecordingDecoder& gsm, int& nextBlock,
-                   int16_t* samples) {
-    const int32_t formatTag = file.Layout().formatTag;
-    if (formatTag == kFormatGsm610 && block != nextBlock) {
-        gsm.Restart();
-        for (int lead = std::max(0, block - kGsmLeadInBlocks); lead < block; ++lead) {
-            int n = 0;
-            const uint8_t* bytes = file.BlockData(lead, n);
-            DecodePlaybackBlock(formatTag, bytes, n, gsm, samples);
-        }
-    }
-    int n = 0;
-    const uint8_t* bytes = file.BlockData(block, n);
-    nextBlock = block + 1;
-    if (bytes == nullptr) {
-        return 0;
-    }
-    return DecodePlaybackBlock(formatTag, bytes, n, gsm, samples);
-}
-
 }  // namespace
 
 CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
@@ -104,8 +77,8 @@ CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
 
 CPlayerPane::~CPlayerPane() {
     // The decode threads draw into the waveform: they end before anything goes.
-    stopDecoding = true;
-    JoinDecodeThreads();
+    decodeJob_.Stop();
+    decodeJob_.Join();
     timer10_.stop();
     timer11_.stop();
     engine_.Reset();
@@ -126,7 +99,7 @@ QPushButton* CPlayerPane::Button(int id) const {
 }
 
 bool CPlayerPane::IsDecoding() const {
-    return decodeRunning_[0] || decodeRunning_[1];
+    return decodeJob_.IsRunning();
 }
 
 bool CPlayerPane::IsOpening() const {
@@ -209,7 +182,6 @@ void CPlayerPane::LoadRecord(const CallRecord& record) {
 
 void CPlayerPane::OnTimer11() {
     timer11_.stop();
-    stopDecoding = false;
     if (pendingKind_ == DecodeKind::kRedraw && opened_ && fileData != nullptr) {
         JoinDecodeThreads();
         RestartWaveform();
@@ -221,12 +193,11 @@ void CPlayerPane::OnTimer11() {
 
 bool CPlayerPane::OpenRecording() {
     JoinDecodeThreads();  // never swap the data under a running decode
-    stopDecoding = false;
     opened_ = false;
+    playStream_.reset();
     fileData.reset();
     blockCount = 0;
-    markStart_ = markEnd_ = 0;
-    gsmNextBlock_ = -1;
+    segmentStart_ = segmentEnd_ = 0;
 
     const std::string stored = FieldUtf8(currentRecord.filePath);
     const std::optional<std::string> path = LocateRecording(stored, GetSettingString("BackupPath"));
@@ -251,12 +222,10 @@ bool CPlayerPane::OpenRecording() {
     fileData = std::move(file);
     blockCount = static_cast<int>(fileData->BlockCount());
     if (fileData->HasMarkedSegment()) {
-        markStart_ = fileData->SegmentStart();
-        markEnd_ = fileData->SegmentEnd();
+        segmentStart_ = fileData->SegmentStart();
+        segmentEnd_ = fileData->SegmentEnd();
     }
-    if (!gsmDecoder) {
-        gsmDecoder = std::make_unique<RecordingDecoder>();
-    }
+    playStream_ = std::make_unique<PlaybackStream>(*fileData);
     RestartWaveform();
     StartDecodeThreads(DecodeKind::kOpen);
     return true;
@@ -265,58 +234,33 @@ bool CPlayerPane::OpenRecording() {
 void CPlayerPane::RestartWaveform() {
     waveform->Reset();
     waveform->SetTotalSeconds(blockCount);
-    if (markEnd_ > markStart_) {
-        waveform->SetMarkedSegment(markStart_, markEnd_);
+    if (segmentEnd_ > segmentStart_) {
+        waveform->SetMarkedSegment(segmentStart_, segmentEnd_);
     }
 }
 
 void CPlayerPane::StartDecodeThreads(DecodeKind kind) {
     decodeKind_ = kind;
     const uint64_t generation = ++decodeGeneration_;
-    const int half = blockCount / 2;
-    const DecodeJob job{fileData, blockCount, kind, generation};
-    decodeRunning_[0] = true;
-    decodeRunning_[1] = true;
-    decodeThreads[0] = std::jthread([this, job, half] { DecodeThreadProc(0, 0, half, job); });
-    decodeThreads[1] =
-        std::jthread([this, job, half] { DecodeThreadProc(1, half, job.blockCount, job); });
-}
-
-void CPlayerPane::DecodeThreadProc(int index, int firstBlock, int endBlock, const DecodeJob& job) {
-    // Each thread has its own stream and buffer; only drawing into the waveform is shared.
-    RecordingDecoder gsm;
-    std::vector<int16_t> samples(kMaxBlockSamples);
-    int nextBlock = -1;
-    bool stopped = false;
-    for (int block = firstBlock; block < endBlock; ++block) {
-        if (stopDecoding) {
-            stopped = true;
-            break;
-        }
-        const int count = DecodeInStream(*job.file, block, gsm, nextBlock, samples.data());
-        std::lock_guard lock(decodeLock);
-        waveform->DrawSamples(count, samples.data(), block, job.blockCount);
-    }
-    bool last = false;
-    {
-        // Exactly one thread, the last to end, reports the work done.
-        std::lock_guard lock(decodeLock);
-        decodeRunning_[static_cast<size_t>(index)] = false;
-        last = !decodeRunning_[static_cast<size_t>(1 - index)];
-    }
-    if (last && !stopped && !stopDecoding) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation = job.generation, kind = job.kind] {
-                FinishDecoding(generation, kind);
-            },
-            Qt::QueuedConnection);
-    }
+    const int seconds = blockCount;
+    decodeJob_.Start(
+        fileData, 2,
+        [this, seconds](int64_t block, const int16_t* samples, int count) {
+            std::lock_guard lock(decodeLock);
+            waveform->DrawSamples(count, samples, static_cast<int>(block), seconds);
+        },
+        [this, generation, kind](bool finished) {
+            if (finished) {
+                QMetaObject::invokeMethod(
+                    this, [this, generation, kind] { FinishDecoding(generation, kind); },
+                    Qt::QueuedConnection);
+            }
+        });
 }
 
 void CPlayerPane::FinishDecoding(uint64_t generation, DecodeKind kind) {
-    if (generation != decodeGeneration_ || IsDecoding()) {
-        return;  // an open or redraw that was stopped and replaced meanwhile
+    if (generation != decodeGeneration_ || IsDecoding() || decodeJob_.StopRequested()) {
+        return;  // an open or redraw that was stopped, or replaced meanwhile
     }
     JoinDecodeThreads();
     opened_ = true;
@@ -334,24 +278,14 @@ void CPlayerPane::FinishDecoding(uint64_t generation, DecodeKind kind) {
 }
 
 void CPlayerPane::StopDecodeThreads() {
-    stopDecoding = true;
-    for (auto& running : decodeRunning_) {
-        const auto until = std::chrono::steady_clock::now() + kStopWait;
-        while (running && std::chrono::steady_clock::now() < until) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
-    if (!IsDecoding()) {
-        JoinDecodeThreads();
+    decodeJob_.Stop();
+    if (decodeJob_.WaitFor(kStopWait)) {
+        decodeJob_.Join();
     }
 }
 
 void CPlayerPane::JoinDecodeThreads() {
-    for (auto& thread : decodeThreads) {
-        if (thread.joinable()) {
-            thread.join();
-        }
-    }
+    decodeJob_.Join();
 }
 
 // ---- playing ------------------------------------------------------------------------------
@@ -360,10 +294,8 @@ void CPlayerPane::PlayBlock(int block) {
     if (fileData == nullptr || block < 0 || block >= blockCount) {
         return;
     }
-    const int32_t formatTag = fileData->Layout().formatTag;
-    if (formatTag == kFormatGsm610) {
-        const int count =
-            DecodeInStream(*fileData, block, *gsmDecoder, gsmNextBlock_, playSamples_.data());
+    if (fileData->Layout().formatTag == kFormatGsm610) {
+        const int count = playStream_->Decode(block, playSamples_.data());
         engine_.Write(playSamples_.data(), static_cast<size_t>(count) * sizeof(int16_t));
         return;
     }
@@ -396,9 +328,10 @@ void CPlayerPane::StartRun() {
 }
 
 int CPlayerPane::RunEnd() const {
-    return playMode == PLAY_SELECTION ? selectionEnd
-           : playMode == PLAY_MARKED  ? markEnd
-                                      : blockCount;
+    const int end = playMode == PLAY_SELECTION ? selectionEnd
+                    : playMode == PLAY_MARKED  ? markEnd
+                                               : blockCount;
+    return std::min(end, blockCount);
 }
 
 void CPlayerPane::WriteAhead() {
@@ -486,7 +419,8 @@ void CPlayerPane::OnPlayMarked() {
     if (RefusesToPlay()) {
         return;
     }
-    if (markStart_ >= markEnd_) {
+    // Marks written for a longer recording play up to its end; marks wholly past it play nothing.
+    if (segmentStart_ >= std::min(segmentEnd_, blockCount)) {
         return;
     }
     if (playMode == PLAY_MARKED && playState == PLAY_PAUSED) {
@@ -495,10 +429,10 @@ void CPlayerPane::OnPlayMarked() {
     } else if (playMode == PLAY_MARKED && playState == PLAY_PLAYING) {
         PauseRun();
     } else {
-        markEnd = markEnd_;
+        markEnd = std::min(segmentEnd_, blockCount);
         playMode = PLAY_MARKED;
         playState = PLAY_PLAYING;
-        playStart = playPosition = markStart_;
+        playStart = playPosition = segmentStart_;
         StartRun();
     }
 }

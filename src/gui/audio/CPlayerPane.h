@@ -2,26 +2,26 @@
 // The player below the record lists: a waveform and six buttons. It plays the recording of a row
 // of a record list (previous/next walk the list), in three modes: the whole recording, the
 // selection dragged on the waveform, and the marked segment of an .xtr recording. Opening reads
-// the whole file and draws the waveform on two decode threads; when both are done playback starts
-// by itself. Playback runs on the UI thread: timer 10 writes one block a second to the wave
-// output engine, one block ahead of the one heard. Reads recorder .wav (IMA ADPCM from byte 60) and
-// .xtr files (GSM 06.10, IMA ADPCM, mu-law, A-law).
+// the whole file and draws the waveform through a decode job on two threads; when both are done
+// playback starts by itself. Playback runs on the UI thread: timer 10 writes one block a second to
+// the wave output engine, one block ahead of the one heard. Reads recorder .wav (IMA ADPCM from
+// byte 60) and .xtr files (GSM 06.10, IMA ADPCM, mu-law, A-law).
 //
-// Threads: every member is for the UI thread. The decode threads only read the opened recording
-// and draw into the waveform's surface under decodeLock; they report back through queued calls.
+// Threads: every member is for the UI thread. The decode job's threads only read the opened
+// recording and draw into the waveform's surface under decodeLock; its end comes back through a
+// queued call.
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/audio/CWaveOutPlayer.h"
-#include "core/audio/RecordingDecoder.h"
+#include "core/audio/DecodeJob.h"
+#include "core/audio/PlaybackStream.h"
 #include "core/audio/RecordingFile.h"
 #include "core/store/CallRecord.h"
 #include "gui/views/IPlayerPane.h"
@@ -98,16 +98,9 @@ protected:
 
 private:
     enum class DecodeKind { kOpen, kRedraw };
-    struct DecodeJob {
-        std::shared_ptr<const RecordingFile> file;
-        int blockCount = 0;
-        DecodeKind kind = DecodeKind::kOpen;
-        uint64_t generation = 0;
-    };
 
     bool OpenRecording();
     void StartDecodeThreads(DecodeKind kind);
-    void DecodeThreadProc(int index, int firstBlock, int endBlock, const DecodeJob& job);
     void FinishDecoding(uint64_t generation, DecodeKind kind);
     // Asks the decode threads to end and waits up to 500 ms for each.
     void StopDecodeThreads();
@@ -149,19 +142,17 @@ private:
 
     // The opened recording, read whole; shared read-only with the decode threads.
     std::shared_ptr<const RecordingFile> fileData;
-    int markStart_ = 0;
-    int markEnd_ = 0;
+    // The marked segment the recording carries, in seconds; markEnd is where a marked run ends.
+    int segmentStart_ = 0;
+    int segmentEnd_ = 0;
     bool opened_ = false;  // the last open drew all its blocks
 
-    // Decoding for playback (UI thread): its own GSM stream, primed when a run starts elsewhere.
-    std::unique_ptr<RecordingDecoder> gsmDecoder;
-    int gsmNextBlock_ = -1;
+    // Decoding for playback (UI thread): a GSM stream of its own, over fileData.
+    std::unique_ptr<PlaybackStream> playStream_;
     std::vector<int16_t> playSamples_;
 
     std::mutex decodeLock;  // serialises drawing into the waveform surface
-    std::atomic<bool> stopDecoding{false};
-    std::array<std::jthread, 2> decodeThreads;
-    std::array<std::atomic<bool>, 2> decodeRunning_{};
+    DecodeJob decodeJob_;   // draws the waveform; joined before the members it uses go
     DecodeKind decodeKind_ = DecodeKind::kOpen;
     DecodeKind pendingKind_ = DecodeKind::kOpen;  // what timer 11 does
     uint64_t decodeGeneration_ = 0;

@@ -19,64 +19,66 @@ class PcmFeed : public QIODevice {
 public:
     explicit PcmFeed(AudioSink::BufferDone done) : done_(std::move(done)) {}
 
-    void Push(AudioBuffer* buffer) {
+    void Push(AudioBufferPtr buffer) {
         {
             std::lock_guard lock(mutex_);
-            queue_.push_back(buffer);
+            queue_.push_back(std::move(buffer));
         }
         emit readyRead();
     }
 
     void HandBackAll() {
-        std::deque<AudioBuffer*> dropped;
+        std::deque<AudioBufferPtr> dropped;
         {
             std::lock_guard lock(mutex_);
             dropped.swap(queue_);
             offset_ = 0;
         }
-        for (AudioBuffer* buffer : dropped) {
-            done_(buffer);
-        }
+        HandBack(dropped);
     }
 
     bool isSequential() const override { return true; }
 
 protected:
     qint64 readData(char* data, qint64 maxSize) override {
-        std::deque<AudioBuffer*> finished;
+        std::deque<AudioBufferPtr> finished;
         qint64 copied = 0;
         {
             std::lock_guard lock(mutex_);
             while (copied < maxSize && !queue_.empty()) {
-                AudioBuffer* front = queue_.front();
-                const qint64 bytes = static_cast<qint64>(front->samples.size() * 2);
+                const AudioBuffer& front = *queue_.front();
+                const qint64 bytes = static_cast<qint64>(front.samples.size()) * 2;
                 const qint64 n = std::min(maxSize - copied, bytes - offset_);
                 if (n > 0) {
                     std::memcpy(data + copied,
-                                reinterpret_cast<const char*>(front->samples.data()) + offset_,
+                                reinterpret_cast<const char*>(front.samples.data()) + offset_,
                                 static_cast<size_t>(n));
                 }
                 copied += n;
                 offset_ += n;
                 if (offset_ >= bytes) {
-                    finished.push_back(front);
+                    finished.push_back(std::move(queue_.front()));
                     queue_.pop_front();
                     offset_ = 0;
                 }
             }
         }
-        for (AudioBuffer* buffer : finished) {
-            done_(buffer);
-        }
+        HandBack(finished);
         return copied;
     }
 
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
+    void HandBack(std::deque<AudioBufferPtr>& buffers) {
+        for (AudioBufferPtr& buffer : buffers) {
+            done_(std::move(buffer));
+        }
+    }
+
     AudioSink::BufferDone done_;
     std::mutex mutex_;
-    std::deque<AudioBuffer*> queue_;
+    std::deque<AudioBufferPtr> queue_;
     qint64 offset_ = 0;  // bytes of the front buffer already read
 };
 
@@ -114,11 +116,11 @@ int32_t QtAudioSink::Open(BufferDone done) {
     return kWaveOk;
 }
 
-int32_t QtAudioSink::Write(AudioBuffer* buffer) {
+int32_t QtAudioSink::Write(AudioBufferPtr buffer) {
     if (audio_ == nullptr) {
         return kWaveInvalidHandle;
     }
-    feed_->Push(buffer);
+    feed_->Push(std::move(buffer));
     return kWaveOk;
 }
 

@@ -22,7 +22,7 @@ public:
 
     // kWaveNoDevice when the system has no output device or it cannot be opened.
     int32_t Open(BufferDone done) override;
-    int32_t Write(AudioBuffer* buffer) override;
+    int32_t Write(AudioBufferPtr buffer) override;
     int32_t Reset() override;
     int32_t Close() override;
 

@@ -19,9 +19,9 @@
 #include "gui/app/MessageBoxes.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CInfoPane.h"
-#include "gui/views/CPlayerPanePlaceholder.h"
 #include "gui/views/CQueryDlg.h"
 #include "gui/views/CRecordListPane.h"
+#include "gui/views/IPlayerPane.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
 #include "gui/views/RecordingFileRemoval.h"
@@ -79,12 +79,7 @@ COrvixView::COrvixView(AppContext& context, QWidget* parent) : QWidget(parent), 
         context_.categoryPanes[category] = pane;
         connect(pane, &CRecordListPane::CommandRequested, this, &COrvixView::OnCommand);
     }
-    if (context_.makePlayerPane) {
-        player_ = context_.makePlayerPane(context_, this);
-    }
-    if (!player_) {
-        player_ = std::make_unique<CPlayerPanePlaceholder>(this);
-    }
+    player_ = context_.makePlayerPane(context_, this);
     // The device pages come with the device settings; until then the page shows its title.
     devicePage_ = new QLabel(this);
     devicePage_->setObjectName(QStringLiteral("devicePage"));

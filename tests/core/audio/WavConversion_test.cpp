@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "core/audio/WavExportRun.h"
+#include "core/platform/File.h"
 #include "support/TempDir.h"
 #include "support/audio/RecordingFiles.h"
 #include "support/audio/TestEncoders.h"
@@ -17,8 +18,6 @@ namespace orvix {
 namespace {
 
 namespace fs = std::filesystem;
-using test::U16At;
-using test::U32At;
 
 class WavConversionTest : public ::testing::Test {
 protected:
@@ -42,87 +41,94 @@ protected:
     RecordingDecoder decoder_;
 };
 
-TEST_F(WavConversionTest, ImaAdpcmHeaderCoversWholeBlocksOnly) {
-    std::string audio(10000, '\x21');
-    ASSERT_EQ(Convert(test::MakeXtr(audio, 17)), ExportStatus::kConverted);
-    std::string wav = Written();
-    ASSERT_EQ(wav.size(), 60u + 10000);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(U32At(wav, 4), 52u + 8192);
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(U32At(wav, 16), 20u);
-    EXPECT_EQ(U16At(wav, 20), 17);
-    EXPECT_EQ(U16At(wav, 22), 1);
-    EXPECT_EQ(U32At(wav, 24), 8000u);
-    EXPECT_EQ(U32At(wav, 28), 4055u);
-    EXPECT_EQ(U16At(wav, 32), 256);
-    EXPECT_EQ(U16At(wav, 34), 4);
-    EXPECT_EQ(U16At(wav, 36), 2);
-    EXPECT_EQ(U16At(wav, 38), 505);
-    EXPECT_EQ(wav.substr(40, 4), "fact");
-    EXPECT_EQ(U32At(wav, 44), 4u);
-    EXPECT_EQ(U32At(wav, 48), 16160u);
-    EXPECT_EQ(wav.substr(52, 4), "data");
-    EXPECT_EQ(U32At(wav, 56), 8192u);
-    EXPECT_EQ(wav.substr(60), audio);
-}
+// The bytes of a mono 8000 Hz WAVE header: RIFF, fmt (with the samples per block when the
+// chunk is 20 bytes, an empty extension when 18), fact and data.
+struct WaveHeader {
+    uint32_t riffSize;
+    uint32_t fmtSize;
+    uint16_t formatTag;
+    uint32_t bytesPerSecond;
+    uint16_t blockAlign;
+    uint16_t bitsPerSample;
+    uint16_t samplesPerBlock;
+    uint32_t factSamples;
+    uint32_t dataSize;
 
-TEST_F(WavConversionTest, MuLawHeader) {
-    std::string audio(8000, '\x7a');
-    ASSERT_EQ(Convert(test::MakeXtr(audio, 7)), ExportStatus::kConverted);
-    std::string wav = Written();
-    ASSERT_EQ(wav.size(), 8058u);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(U32At(wav, 4), 8050u);
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(U32At(wav, 16), 18u);
-    EXPECT_EQ(U16At(wav, 20), 7);
-    EXPECT_EQ(U16At(wav, 22), 1);
-    EXPECT_EQ(U32At(wav, 24), 8000u);
-    EXPECT_EQ(U32At(wav, 28), 8000u);
-    EXPECT_EQ(U16At(wav, 32), 1);
-    EXPECT_EQ(U16At(wav, 34), 8);
-    EXPECT_EQ(U16At(wav, 36), 0);
-    EXPECT_EQ(wav.substr(38, 4), "fact");
-    EXPECT_EQ(U32At(wav, 42), 4u);
-    EXPECT_EQ(U32At(wav, 46), 8000u);
-    EXPECT_EQ(wav.substr(50, 4), "data");
-    EXPECT_EQ(U32At(wav, 54), 8000u);
-    EXPECT_EQ(wav.substr(58), audio);
-}
+    std::string Bytes() const {
+        std::string out;
+        auto le = [&out](uint32_t v, int size) {
+            for (int i = 0; i < size; ++i) {
+                out += static_cast<char>(v >> (8 * i));
+            }
+        };
+        out += "RIFF";
+        le(riffSize, 4);
+        out += "WAVEfmt ";
+        le(fmtSize, 4);
+        le(formatTag, 2);
+        le(1, 2);
+        le(8000, 4);
+        le(bytesPerSecond, 4);
+        le(blockAlign, 2);
+        le(bitsPerSample, 2);
+        if (fmtSize == 20) {
+            le(2, 2);
+            le(samplesPerBlock, 2);
+        } else {
+            le(0, 2);
+        }
+        out += "fact";
+        le(4, 4);
+        le(factSamples, 4);
+        out += "data";
+        le(dataSize, 4);
+        return out;
+    }
+};
 
-TEST_F(WavConversionTest, OddMuLawDataGetsAPadByte) {
-    ASSERT_EQ(Convert(test::MakeXtr(std::string(8001, '\x7a'), 7)), ExportStatus::kConverted);
-    std::string wav = Written();
-    ASSERT_EQ(wav.size(), 58u + 8001 + 1);
-    EXPECT_EQ(U32At(wav, 4), 8001u + 50 + 1);
-    EXPECT_EQ(U32At(wav, 54), 8001u);
-}
-
-TEST_F(WavConversionTest, GsmHeaderForOneSecond) {
-    std::string frames = test::EncodeGsmFrames(test::Tone(440, 8000));
-    ASSERT_EQ(frames.size(), 1650u);
-    ASSERT_EQ(Convert(test::MakeXtr(frames, 49)), ExportStatus::kConverted);
-    std::string wav = Written();
-    // 8000 samples make 25 blocks of 65 bytes; the odd data size takes a pad byte.
-    ASSERT_EQ(wav.size(), 60u + 1625 + 1);
-    EXPECT_EQ(wav.substr(0, 4), "RIFF");
-    EXPECT_EQ(U32At(wav, 4), 1625u + 52 + 1);
-    EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(U32At(wav, 16), 20u);
-    EXPECT_EQ(U16At(wav, 20), 49);
-    EXPECT_EQ(U16At(wav, 22), 1);
-    EXPECT_EQ(U32At(wav, 24), 8000u);
-    EXPECT_EQ(U32At(wav, 28), 1625u);
-    EXPECT_EQ(U16At(wav, 32), 65);
-    EXPECT_EQ(U16At(wav, 34), 0);
-    EXPECT_EQ(U16At(wav, 36), 2);
-    EXPECT_EQ(U16At(wav, 38), 320);
-    EXPECT_EQ(wav.substr(40, 4), "fact");
-    EXPECT_EQ(U32At(wav, 44), 4u);
-    EXPECT_EQ(U32At(wav, 48), 8000u);
-    EXPECT_EQ(wav.substr(52, 4), "data");
-    EXPECT_EQ(U32At(wav, 56), 1625u);
+TEST_F(WavConversionTest, HeadersPerCoding) {
+    const std::string ima(10000, '\x21');
+    const std::string mu(8000, '\x7a');
+    const std::string muOdd(8001, '\x7a');
+    const std::string gsm = test::EncodeGsmFrames(test::Tone(440, 8000));
+    ASSERT_EQ(gsm.size(), 1650u);
+    const struct {
+        const char* name;
+        std::string recording;
+        WaveHeader header;
+        std::string data;  // what follows the header; empty: not compared (GSM is repacked)
+        size_t fileSize;
+    } cases[] = {
+        {"IMA ADPCM covers whole blocks only",
+         test::MakeXtr(ima, 17),
+         {52 + 8192, 20, 17, 4055, 256, 4, 505, 16160, 8192},
+         ima,
+         60 + 10000},
+        {"mu-law", test::MakeXtr(mu, 7), {8050, 18, 7, 8000, 1, 8, 0, 8000, 8000}, mu, 8058},
+        {"odd mu-law data gets a pad byte",
+         test::MakeXtr(muOdd, 7),
+         {8001 + 50 + 1, 18, 7, 8000, 1, 8, 0, 8001, 8001},
+         muOdd + '\0',
+         58 + 8001 + 1},
+        // 8000 samples make 25 blocks of 65 bytes; the odd data size takes a pad byte.
+        {"GSM, one second",
+         test::MakeXtr(gsm, 49),
+         {1625 + 52 + 1, 20, 49, 1625, 65, 0, 320, 8000, 1625},
+         {},
+         60 + 1625 + 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(Destination());
+        ASSERT_EQ(Convert(c.recording), ExportStatus::kConverted);
+        const std::string wav = Written();
+        ASSERT_EQ(wav.size(), c.fileSize);
+        const std::string header = c.header.Bytes();
+        EXPECT_EQ(wav.substr(0, header.size()), header);
+        if (!c.data.empty()) {
+            EXPECT_TRUE(wav.substr(header.size()) == c.data);
+        }
+    }
 }
 
 TEST_F(WavConversionTest, Statuses) {
@@ -165,6 +171,14 @@ TEST_F(WavConversionTest, FailedExportKeepsTheEarlierFile) {
     EXPECT_EQ(Written(), "earlier export");
     EXPECT_EQ(Convert(test::MakeXtr(std::string(8000, '\x7a'), 6)), ExportStatus::kOtherFormat);
     EXPECT_EQ(Written(), "earlier export");
+
+    // A disk that fills up half way, or a flush that fails.
+    for (FileFault fault : {FileFault{.failAfterBytes = 4000}, FileFault{.failSync = true}}) {
+        ScopedFileFault disk(dir_.Path() / "out", fault);
+        EXPECT_EQ(Convert(test::MakeXtr(std::string(8000, '\x7a'), 7)), ExportStatus::kNotWritable);
+        EXPECT_EQ(Written(), "earlier export");
+        EXPECT_EQ(FilesInOut(), 1u) << "no temporary file is left";
+    }
 
     EXPECT_EQ(Convert(test::MakeXtr(std::string(8000, '\x7a'), 7)), ExportStatus::kConverted);
     EXPECT_EQ(Written().size(), 8058u);

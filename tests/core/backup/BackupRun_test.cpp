@@ -8,11 +8,11 @@
 #include <iterator>
 #include <vector>
 
+#include "core/platform/File.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardWriteBack.h"
 #include "core/store/RecordLoader.h"
 #include "support/backup/BackupSandbox.h"
-#include "support/backup/FileSizeLimit.h"
 #include "support/store/RecordingStub.h"
 
 namespace orvix {
@@ -207,7 +207,7 @@ TEST(BackupRunTest, ACopyThatFailsPartWayLeavesNothingAndTheRunGoesOn) {
     box.AddCardRecord(Entry(kSecond, 11, 10, 5000));
     RunOutcome run;
     {
-        test::FileSizeLimit full(100000);
+        ScopedFileFault full(box.StoreRoot(), {.failAfterBytes = 100000});
         run = RunOverCard(box, true);
     }
     ASSERT_EQ(run.results.size(), 2u);
@@ -222,6 +222,25 @@ TEST(BackupRunTest, ACopyThatFailsPartWayLeavesNothingAndTheRunGoesOn) {
     EXPECT_TRUE(fs::exists(box.Card() / "201108/20110810093015-I-123.wav"));
     EXPECT_TRUE(fs::exists(box.Card() / "CallLog.dat"));
     EXPECT_FALSE(run.summary.callLogDeleted);
+}
+
+TEST(BackupRunTest, ACopyThatCannotBeFlushedIsNotMoved) {
+    BackupSandbox box;
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    RunOutcome run;
+    {
+        // The recordings' folder only: the log would take the record.
+        ScopedFileFault flushFails(box.StoreFile("201108"), {.failSync = true});
+        run = RunOverCard(box, true);
+    }
+    ASSERT_EQ(run.results.size(), 1u);
+    EXPECT_NE(run.results[0].outcome, BackupOutcome::kAppended);
+    EXPECT_EQ(run.summary.appended, 0u);
+    EXPECT_EQ(run.summary.failed, 1u);
+    EXPECT_TRUE(fs::exists(box.Card() / "201108/20110810093015-I-123.wav"));
+    EXPECT_TRUE(fs::exists(box.Card() / "CallLog.dat"));
+    EXPECT_FALSE(run.summary.callLogDeleted);
+    EXPECT_TRUE(box.LogRecords(201108).empty());
 }
 
 TEST(BackupRunTest, AnUnwritableLogTakesTheCopyBack) {

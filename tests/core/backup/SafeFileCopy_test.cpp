@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/backup/BackupLogWriter.h"
+#include "core/platform/File.h"
 #include "support/TempDir.h"
-#include "support/backup/FileSizeLimit.h"
 
 namespace orvix {
 namespace {
@@ -26,15 +26,21 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 TEST(SafeFileCopyTest, ACopyIsWholeOrAbsent) {
+    // The store's disk holds 100000 bytes a file; or its flush fails.
+    const FileFault fullDisk{.failAfterBytes = 100000};
+    const FileFault failingFlush{.failSync = true};
     const struct {
         bool replace;
         size_t size;
+        FileFault fault;
         CopyStatus status;
     } cases[] = {
-        {false, 5000, CopyStatus::kCopied},
-        {false, 400000, CopyStatus::kWriteFailed},
-        {true, 5000, CopyStatus::kCopied},
-        {true, 400000, CopyStatus::kWriteFailed},
+        {false, 5000, fullDisk, CopyStatus::kCopied},
+        {false, 400000, fullDisk, CopyStatus::kWriteFailed},
+        {true, 5000, fullDisk, CopyStatus::kCopied},
+        {true, 400000, fullDisk, CopyStatus::kWriteFailed},
+        {false, 5000, failingFlush, CopyStatus::kWriteFailed},
+        {true, 5000, failingFlush, CopyStatus::kWriteFailed},
     };
     for (const auto& c : cases) {
         test::TempDir dir;
@@ -44,12 +50,12 @@ TEST(SafeFileCopyTest, ACopyIsWholeOrAbsent) {
         if (c.replace) {
             dir.Write("store/rec.wav", "older");
         }
-        CopyStatus status;
-        {
-            test::FileSizeLimit disk(100000);
-            status = CopyFileSafely(source, dir.Path() / "store/rec.wav", {.replace = c.replace});
-        }
-        EXPECT_EQ(status, c.status) << c.replace << " " << c.size;
+        const CopyStatus status = [&] {
+            ScopedFileFault disk(dir.Path() / "store", c.fault);
+            return CopyFileSafely(source, dir.Path() / "store/rec.wav",
+                                  {.replace = c.replace, .syncData = true});
+        }();
+        EXPECT_EQ(status, c.status) << c.replace << " " << c.size << " " << c.fault.failSync;
         std::string expected = status == CopyStatus::kCopied ? bytes : "older";
         if (status == CopyStatus::kCopied || c.replace) {
             EXPECT_EQ(Names(dir.Path() / "store"), std::vector<std::string>{"rec.wav"});

@@ -185,6 +185,45 @@ TEST(PlayerPaneTest, MarkedSegmentPlaysItsBlocks) {
     }
 }
 
+TEST(PlayerPaneTest, MarkedSegmentPastTheEndStopsWithTheRecording) {
+    // Nine seconds of audio, marks written for a longer recording.
+    const struct {
+        const char* marks;
+        int firstBlock;  // of the run; -1: nothing plays
+    } cases[] = {
+        {"<bookmark><bstart>00:00:05</bstart><bend>00:00:14</bend><bookmark>", 5},
+        {"<bookmark><bstart>00:00:12</bstart><bend>00:00:14</bend><bookmark>", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.marks);
+        PlayerRig rig;
+        auto path = rig.AddRecording("marked.xtr",
+                                     MakeRecording(Coding::kMuLaw, Speechlike(8000 * 9), c.marks));
+        const auto reference = ReferenceDecode(path);
+        rig.PlayRow(0);
+        ASSERT_TRUE(rig.WaitPlaying());
+        ASSERT_EQ(rig.pane->BlockCount(), 9);
+        rig.pane->OnCommand(CPlayerPane::IDC_STOP);
+        const size_t before = rig.PlayedCount();
+
+        rig.pane->OnCommand(CPlayerPane::IDC_PLAY_MARKED);
+        for (int step = 0; step < 9 && rig.pane->PlayStateValue() == CPlayerPane::PLAY_PLAYING;
+             ++step) {
+            rig.pane->PlayStep();
+            EXPECT_LE(rig.pane->Waveform()->PositionSeconds(), 9);
+        }
+        EXPECT_EQ(rig.pane->PlayStateValue(), CPlayerPane::PLAY_STOPPED);
+        EXPECT_FALSE(rig.pane->IsPlayStepTimerActive());
+        EXPECT_EQ(rig.pane->Button(CPlayerPane::IDC_PLAY_MARKED)->text(), "Play marked");
+        if (c.firstBlock < 0) {
+            EXPECT_EQ(rig.PlayedCount(), before);
+        } else {
+            EXPECT_EQ(rig.pane->PlayPosition(), 9);
+            EXPECT_TRUE(Since(rig.Played(), before) == Blocks(reference, 8000, c.firstBlock, 9));
+        }
+    }
+}
+
 TEST(PlayerPaneTest, SelectionPlaysFromTheSecondAfterItsStart) {
     PlayerRig rig;  // waveform 600 pixels wide
     auto path = rig.AddRecording("sel.xtr", MakeRecording(Coding::kMuLaw, Speechlike(8000 * 30)));

@@ -33,7 +33,7 @@ class ForwardingSink : public AudioSink {
 public:
     explicit ForwardingSink(std::shared_ptr<CaptureSink> target) : target_(std::move(target)) {}
     int32_t Open(BufferDone done) override { return target_->Open(std::move(done)); }
-    int32_t Write(AudioBuffer* buffer) override { return target_->Write(buffer); }
+    int32_t Write(AudioBufferPtr buffer) override { return target_->Write(std::move(buffer)); }
     int32_t Reset() override { return target_->Reset(); }
     int32_t Close() override { return target_->Close(); }
 

@@ -23,6 +23,7 @@
 #include "gui/app/CMainFrame.h"
 #include "gui/app/LangText.h"
 #include "gui/app/MessageBoxes.h"
+#include "gui/support/CPlayerPanePlaceholder.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 #include "support/TempDir.h"
@@ -188,6 +189,10 @@ inline void GuiFixture::StartFrame() {
     ApplyLanguageLook();
     context_ = std::make_unique<AppContext>();
     context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    // The player has tests of its own; here a stand-in shows what it was handed.
+    context_->makePlayerPane = [](AppContext&, QWidget* parent) -> std::unique_ptr<IPlayerPane> {
+        return std::make_unique<CPlayerPanePlaceholder>(parent);
+    };
     frame_ = std::make_unique<CMainFrame>(*context_);
     frame_->resize(1200, 800);
     frame_->show();

@@ -6,10 +6,10 @@
 #include <QTreeWidget>
 
 #include "gui/app/CommandIds.h"
+#include "gui/support/CPlayerPanePlaceholder.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CInfoPane.h"
-#include "gui/views/CPlayerPanePlaceholder.h"
 #include "gui/views/RecordRowFormat.h"
 
 namespace orvix::gui::test {

@@ -1,4 +1,4 @@
-#include "gui/views/CPlayerPanePlaceholder.h"
+#include "gui/support/CPlayerPanePlaceholder.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

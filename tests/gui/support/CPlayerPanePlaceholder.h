@@ -1,6 +1,6 @@
 #pragma once
-// Stands in the player pane's place until the player is built: shows the record it was handed.
-// UI thread.
+// Stands in the player pane's place in tests of the main window: shows the record it was handed
+// and keeps it for the test, without an audio output. UI thread.
 #include <QFrame>
 
 #include "gui/views/IPlayerPane.h"
@@ -10,7 +10,6 @@ class QLabel;
 namespace orvix::gui {
 
 class CPlayerPanePlaceholder : public QFrame, public IPlayerPane {
-    Q_OBJECT
 public:
     explicit CPlayerPanePlaceholder(QWidget* parent = nullptr);
 
