@@ -31,9 +31,9 @@ public:
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
-    // Its backup path comes from the `BackupPath` setting when the context is made.
     // The wave output engine the player plays through; it outlives the windows.
     CWaveOutPlayer waveOut;
+    // Its backup path comes from the `BackupPath` setting when the context is made.
     RecordStore store;
     StoreBridge bridge;
     RecordFileInfoService fileInfo;
