@@ -1,9 +1,7 @@
 // orvix-cli's own command line, run as a program: help, the version, and bad command lines, which
 // are answered on one line and leave every file as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
 #include "support/store/RecordingStub.h"
@@ -20,20 +19,6 @@ namespace orvix {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
 
 // Every folder and file below `root`, with the file's bytes.
 std::map<std::string, std::string> Snapshot(const fs::path& root) {
@@ -61,27 +46,8 @@ protected:
         test::WriteFileBytes(recording(), test::XtrStubBytes(3000, 1440, 7));
     }
 
-    CliResult Run(const std::vector<std::string>& args) {
-        std::string command = "ORVIX_HOME=" + Quote((dir.Path() / "home").string()) + " " +
-                              Quote(std::string(ORVIX_BIN_DIR) + "/orvix-cli");
-        for (const auto& a : args) {
-            command += " " + Quote(a);
-        }
-        const fs::path errFile = dir.Path() / "stderr.txt";
-        command += " 2>" + Quote(errFile.string());
-        CliResult result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[4096];
-        size_t n = 0;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            result.out.append(buffer, n);
-        }
-        int raw = ::pclose(pipe);
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream err(errFile);
-        result.err.assign(std::istreambuf_iterator<char>(err), {});
-        fs::remove(errFile);
-        return result;
+    test::CliResult Run(const std::vector<std::string>& args) {
+        return test::RunCli(args, dir.Path() / "home");
     }
 
     fs::path card() const { return dir.Path() / "card"; }
@@ -109,14 +75,14 @@ TEST_F(CommandLineCliTest, HelpAndVersionGoToStdout) {
     const auto before = Snapshot(dir.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        CliResult r = Run(c.args);
+        test::CliResult r = Run(c.args);
         EXPECT_EQ(r.status, 0);
         EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
         EXPECT_EQ(r.err, "");
     }
     EXPECT_EQ(Snapshot(dir.Path()), before);
 
-    CliResult version = Run({"--version"});
+    test::CliResult version = Run({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_TRUE(std::regex_match(version.out, std::regex("orvix-cli [0-9]+(\\.[0-9]+)*\n")))
         << version.out;
@@ -145,7 +111,7 @@ TEST_F(CommandLineCliTest, ABadCommandLineIsOneLineOnStderrAndWritesNothing) {
     const auto before = Snapshot(dir.Path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front() + " " + c.args.back());
-        CliResult r = Run(c.args);
+        test::CliResult r = Run(c.args);
         EXPECT_EQ(r.status, 1);  // what these commands' scripts have always seen
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -156,7 +122,7 @@ TEST_F(CommandLineCliTest, ABadCommandLineIsOneLineOnStderrAndWritesNothing) {
 
 TEST_F(CommandLineCliTest, NoCommandOrAnUnknownOneListsTheCommands) {
     for (const auto& args : std::vector<std::vector<std::string>>{{}, {"lsit"}, {"--bogus"}}) {
-        CliResult r = Run(args);
+        test::CliResult r = Run(args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("usage: orvix-cli COMMAND ...\n", 0), 0u) << r.err;
@@ -168,7 +134,7 @@ TEST_F(CommandLineCliTest, NoCommandOrAnUnknownOneListsTheCommands) {
 }
 
 TEST_F(CommandLineCliTest, ARepeatedOptionKeepsItsLastValue) {
-    CliResult r = Run(
+    test::CliResult r = Run(
         {"list", card().string(), "--drive", "g", "--type", "1", "--drive", "h", "--type", "0"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find("G:"), std::string::npos) << r.out;
