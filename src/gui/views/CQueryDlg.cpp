@@ -13,11 +13,11 @@
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
+#include "core/store/AutomationDate.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/LangText.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
-#include "gui/views/CellCompare.h"
 #include "gui/views/RecordRowFormat.h"
 
 namespace orvix::gui {

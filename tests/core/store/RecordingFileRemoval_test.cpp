@@ -1,14 +1,15 @@
-#include "gui/views/RecordingFileRemoval.h"
+#include "core/store/RecordingFileRemoval.h"
 
 #include <gtest/gtest.h>
 
+#include "core/platform/SafePath.h"
 #include "support/TempDir.h"
 
-namespace orvix::gui {
+namespace orvix {
 namespace {
 
 TEST(RecordingFileRemovalTest, RemovesOnlyInsideTheRecordsFolder) {
-    orvix::test::TempDir dir;
+    test::TempDir dir;
     const auto root = dir.Path() / "store";
     const auto inside = dir.Write("store/201108/a.wav", "x");
     const auto outside = dir.Write("other/b.wav", "x");
@@ -31,4 +32,4 @@ TEST(RecordingFileRemovalTest, RemovesOnlyInsideTheRecordsFolder) {
 }
 
 }  // namespace
-}  // namespace orvix::gui
+}  // namespace orvix
