@@ -86,7 +86,6 @@ public:
     std::optional<std::filesystem::path> CardRoot(char drive) const;
     // A stored path (drive letter or native) as a native path, never above its drive's root.
     std::optional<std::string> NativePathOf(std::string_view stored) const;
-    const VolumeTable& Volumes() const { return volumes_; }
 
     void AddObserver(RecordStoreObserver* observer);
     void RemoveObserver(RecordStoreObserver* observer);

@@ -83,7 +83,7 @@ CRecordListPane::CRecordListPane(AppContext& context, QWidget* parent)
 CRecordListPane::~CRecordListPane() {
     refreshTimer_.stop();
     // The widths the user left in the category-1 list become every list's widths next time.
-    if (category_ == 1) {
+    if (category_ == kCategoryAll) {
         SaveColumnWidths();
     }
 }
@@ -293,14 +293,14 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
     }
     const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
     if (row < 0) {
-        if (category_ == 7 && record->marked == 1) {
+        if (category_ == kCategoryMarked && record->marked == 1) {
             AddRecord(record);
         }
         return;
     }
     if (record->marked == 1) {
         list_->SetItemImage(row, kColMark, kImageMarked);
-    } else if (category_ == 7) {
+    } else if (category_ == kCategoryMarked) {
         list_->DeleteItem(row);
     } else {
         list_->SetItemImage(row, kColMark, -1);
@@ -322,7 +322,7 @@ QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
         std::vector<std::pair<int, int>> sub;  // text, id
     };
     std::vector<Item> items;
-    if (category_ == 10) {
+    if (category_ == kCategoryImported) {
         items = {{8, ID_PLAY, true, {}},
                  {216, ID_IMPORT, false, {}},
                  {217, ID_CLEAR_IMPORTED, false, {}},

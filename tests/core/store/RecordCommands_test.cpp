@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
 #include <span>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/platform/File.h"
 #include "core/store/CardCallLog.h"
-#include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
 #include "support/store/RecordingStub.h"
 #include "support/store/StoreFixture.h"
@@ -40,17 +38,6 @@ std::string ReadBytes(const std::filesystem::path& path) {
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
     return bytes;
-}
-
-// The demo card is slow to write (its recordings hold encoded audio): written once, then copied.
-void CopyDemoCard(int devType, const std::filesystem::path& root) {
-    static std::map<int, std::unique_ptr<test::TempDir>> written;
-    auto& source = written[devType];
-    if (!source) {
-        source = std::make_unique<test::TempDir>();
-        test::WriteDemoCard(source->Path(), devType);
-    }
-    std::filesystem::copy(source->Path(), root, std::filesystem::copy_options::recursive);
 }
 
 // A card folder known to the sandbox's volume table, its records read into the store as the
@@ -96,14 +83,34 @@ private:
     int devType_;
 };
 
+// Calls of May: missed calls (no recording) between a recorded one and an outgoing one; the one
+// of the 20th is marked already.
+void WriteMayCalls(int devType, const std::filesystem::path& root) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const auto& [type, day, mark] :
+         {std::tuple{3, 6, 0}, std::tuple{2, 10, 0}, std::tuple{3, 18, 0}, std::tuple{3, 20, 1},
+          std::tuple{4, 21, 0}}) {
+        test::CardEntry e;
+        e.callType = static_cast<uint8_t>(type);
+        e.month = 5;
+        e.day = day;
+        e.mark = static_cast<uint8_t>(mark);
+        if (type != kCallMissed) {
+            e.path = test::RecorderPath(devType, e, 15, type == kCallOutgoing ? "O" : "I");
+        }
+        records.push_back(test::CardRecord(devType, e));
+    }
+    test::WriteFileBytes(root / "CallLog.dat", test::Concat(records));
+}
+
 TEST(RecordCommandsTest, EachMissedCallsMarkLandsOnItsOwnBytes) {
     for (int devType : {0, 1}) {
         SCOPED_TRACE(devType);
         CardFixture card(devType);
-        CopyDemoCard(devType, card.root);
+        WriteMayCalls(devType, card.root);
         card.Read();
         const std::vector<CallRecord*> missed = card.OfType(kCallMissed);
-        ASSERT_GE(missed.size(), 3u);
+        ASSERT_EQ(missed.size(), 3u);
         // Missed calls have no recording: all of them name the card's root.
         ASSERT_EQ(FieldText(missed[0]->filePath), FieldText(missed[1]->filePath));
         const std::string before = card.Log();
@@ -143,8 +150,8 @@ TEST(RecordCommandsTest, TogglingMarksEachRecordByItself) {
 }
 
 TEST(RecordCommandsTest, CardDeleteTakesTheRecordItselfAndItsRecording) {
-    CardFixture card(0);
-    CopyDemoCard(0, card.root);
+    CardFixture card(1);
+    test::WriteDemoCard(card.root, 1);
     card.Read();
     EventLog events;
     card.store.AddObserver(&events);
