@@ -45,4 +45,15 @@ CategorySet CategoriesOf(const CallRecord& record) {
     return set;
 }
 
+CategorySet CategoriesShowingMark(const CallRecord& record) {
+    CategorySet set;
+    set.Add(kCategoryAll);
+    set.Add(kCategoryMarked);
+    set.Add(kCategoryQuery);
+    for (int category : CategoriesOf(record)) {
+        set.Add(category);
+    }
+    return set;
+}
+
 }  // namespace orvix

@@ -27,13 +27,13 @@ int CategoryLabelTextId(int category);
 class CategorySet {
 public:
     void Add(int category) {
-        if (!Contains(category)) {
+        if (category >= 0 && category < kCapacity && !Contains(category)) {
             items_[count_++] = static_cast<uint8_t>(category);
             mask_ = static_cast<uint16_t>(mask_ | (1u << category));
         }
     }
     bool Contains(int category) const {
-        return category >= 0 && category < 16 && (mask_ & (1u << category)) != 0;
+        return category >= 0 && category < kCapacity && (mask_ & (1u << category)) != 0;
     }
     bool Empty() const { return count_ == 0; }
     int Size() const { return count_; }
@@ -44,7 +44,8 @@ public:
     uint16_t Mask() const { return mask_; }
 
 private:
-    uint8_t items_[4] = {};
+    static constexpr int kCapacity = 16;
+    uint8_t items_[kCapacity] = {};
     uint8_t count_ = 0;
     uint16_t mask_ = 0;
 };
@@ -52,5 +53,9 @@ private:
 // Category 7 when marked, then the categories of the call type. Categories 9 and 10 never come
 // from a record.
 CategorySet CategoriesOf(const CallRecord& record);
+
+// The categories whose panes may list the record and so show its mark: all calls, marked and
+// query results, then those of its call type.
+CategorySet CategoriesShowingMark(const CallRecord& record);
 
 }  // namespace orvix

@@ -1,20 +1,14 @@
 #include "core/store/RecordStore.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "core/platform/SafePath.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardWriteBack.h"
+#include "core/store/RecordingLocation.h"
 
 namespace orvix {
-
-namespace {
-
-char DriveOf(const CallRecord& record) {
-    char16_t c = record.cardPath[0];
-    return c < 0x80 ? static_cast<char>(c) : '\0';
-}
-
-}  // namespace
 
 RecordStore::RecordStore(const VolumeTable& volumes) : volumes_(volumes) {
     cardRecords.SetFreeListener(this);
@@ -33,40 +27,18 @@ RecordList& RecordStore::CurrentRecordList() {
     return showingBackup ? backupRecords : cardRecords;
 }
 
-int RecordStore::DeleteRecordByPath(std::string_view path) {
-    std::u16string wanted = Utf8ToUtf16(path);
+void RecordStore::ForgetDeleted(RecordList::iterator position) {
     RecordList& list = CurrentRecordList();
-    for (auto it = list.begin(); it != list.end(); ++it) {
-        const CallRecord& r = **it;
-        if (r.valid != 1 || r.rawRecord[0] != 1 || FieldText(r.filePath) != wanted) {
-            continue;
-        }
-        if (showingBackup) {
-            DeleteBackupRecord(r, BackupPath(), devType, volumes_);
-        } else {
-            DeleteCardRecord(DriveOf(r), r.index, devType, volumes_);
-        }
-        list.Erase(it);
-        return 1;
+    CallRecord& record = **position;
+    // As the file now says.
+    record.valid = 0;
+    record.rawRecord[0] = 0;
+    for (auto* observer : Observers()) {
+        observer->RecordDeleted(list.Id(), &record);
     }
-    return 0;
-}
-
-int RecordStore::MarkRecordByPath(std::string_view path, int value) {
-    std::u16string wanted = Utf8ToUtf16(path);
-    for (const auto& record : CurrentRecordList()) {
-        const CallRecord& r = *record;
-        if (FieldText(r.filePath) != wanted) {
-            continue;
-        }
-        if (showingBackup) {
-            MarkBackupRecord(r, value, BackupPath(), devType, volumes_);
-        } else {
-            MarkCardRecord(DriveOf(r), r.index, value, devType, volumes_);
-        }
-        return 1;
+    if (list.Id() == RecordListId::kBackup) {
+        list.Erase(position);
     }
-    return 0;
 }
 
 void RecordStore::ClearImportedRecords() {
@@ -79,6 +51,41 @@ std::string RecordStore::BackupPath() const {
 
 void RecordStore::SetBackupPath(std::string path) {
     backupPath_ = std::move(path);
+}
+
+void RecordStore::BindCardFolder(char drive, std::filesystem::path root) {
+    boundDrive_ = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    boundCardRoot_ = std::move(root);
+}
+
+std::optional<std::filesystem::path> RecordStore::CardRoot(char drive) const {
+    drive = static_cast<char>(std::toupper(static_cast<unsigned char>(drive)));
+    if (boundDrive_ != 0 && drive == boundDrive_) {
+        return boundCardRoot_;
+    }
+    if (auto volume = volumes_.ByLetter(drive); volume && volume->removable) {
+        return std::filesystem::path(volume->mountPoint);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> RecordStore::NativePathOf(std::string_view stored) const {
+    if (boundDrive_ != 0 && HasDriveLetter(stored) &&
+        std::toupper(static_cast<unsigned char>(stored[0])) == boundDrive_) {
+        return ResolveBelow(boundCardRoot_, stored.substr(2));
+    }
+    return NativePath(stored, volumes_);
+}
+
+std::optional<std::string> RecordStore::RecordingPathOf(std::string_view stored) const {
+    if (showingBackup) {
+        // A link or a look-alike outside the store stays where it is: only its path is returned,
+        // and the caller's root check refuses it.
+        if (auto located = LocateBackupRecording(stored, backupPath_, volumes_)) {
+            return located;
+        }
+    }
+    return NativePathOf(stored);
 }
 
 void RecordStore::AddObserver(RecordStoreObserver* observer) {

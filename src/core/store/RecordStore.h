@@ -8,9 +8,12 @@
 // runs on the UI thread. Flags are atomics and may be read anywhere.
 //
 // Lists own their records. Before a record is freed the store tells its observers, on the thread
-// that frees (the UI thread in the program), so list views can drop their pointers first.
+// that frees (the UI thread in the program), so list views can drop their pointers first; a record
+// deleted by a command is reported the same way (RecordCommands.h).
 #include <atomic>
+#include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +33,10 @@ public:
     virtual void RecordAboutToBeFreed(RecordListId list, const CallRecord* record) = 0;
     // Synchronous, just before every record of `list` is freed.
     virtual void ListAboutToBeCleared(RecordListId list) = 0;
+    // Synchronous, once `record` has been deleted in its file. It is no longer valid
+    // (`valid` and `rawRecord[0]` are 0) and is never shown again; a card record stays in memory
+    // until the card is read again, a backup record is freed right after.
+    virtual void RecordDeleted(RecordListId list, const CallRecord* record) = 0;
 };
 
 class RecordStore : private RecordFreeListener {
@@ -59,13 +66,9 @@ public:
     // `backupRecords` while the backups are shown, else `cardRecords`.
     RecordList& CurrentRecordList();
 
-    // Deletes the first valid record of the current list whose `filePath` is `path` (exact): in
-    // its file (backup call log or the card's CallLog.dat, write result ignored), then in memory.
-    // 1 deleted, 0 not found.
-    int DeleteRecordByPath(std::string_view path);
-    // Writes `value` as the mark of the first record whose `filePath` is `path` into its file; the
-    // record in memory is the caller's to change. 1 found, 0 not found.
-    int MarkRecordByPath(std::string_view path, int value);
+    // Only once the record at `position` of the current list has been deleted in its file
+    // (DeleteRecords): flags it deleted, tells the observers and, for a backup record, frees it.
+    void ForgetDeleted(RecordList::iterator position);
 
     // Frees every imported record.
     void ClearImportedRecords();
@@ -75,6 +78,18 @@ public:
     // Set it before any worker starts.
     std::string BackupPath() const;
     void SetBackupPath(std::string path);
+
+    // Card records name their files with the card's drive letter. The letter resolves through the
+    // volume table, unless a folder was bound to it here (command-line tool). Set it before any
+    // worker starts.
+    void BindCardFolder(char drive, std::filesystem::path root);
+    // The root folder of the card in `drive`: the bound folder, else a removable volume.
+    std::optional<std::filesystem::path> CardRoot(char drive) const;
+    // A stored path (drive letter or native) as a native path, never above its drive's root.
+    std::optional<std::string> NativePathOf(std::string_view stored) const;
+    // The recording a record of the current list names, where its row finds it: a card record's
+    // through its drive, a backup record's inside the backup store (LocateBackupRecording()).
+    std::optional<std::string> RecordingPathOf(std::string_view stored) const;
 
     void AddObserver(RecordStoreObserver* observer);
     void RemoveObserver(RecordStoreObserver* observer);
@@ -88,6 +103,8 @@ private:
     mutable std::mutex observersMutex_;
     std::vector<RecordStoreObserver*> observers_;
     std::string backupPath_;
+    char boundDrive_ = 0;
+    std::filesystem::path boundCardRoot_;
 };
 
 }  // namespace orvix

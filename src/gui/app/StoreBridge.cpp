@@ -249,17 +249,26 @@ void StoreBridge::RebuildStatusChanged(char drive, bool running) {
     });
 }
 
-void StoreBridge::RecordAboutToBeFreed(RecordListId /*list*/, const CallRecord* record) {
-    // Rows must not outlive their record: take them out of every pane first.
+void StoreBridge::DropRecordRows(const CallRecord* record) {
     for (int category = 1; category <= 10; ++category) {
         if (CRecordListPane* pane = context_.categoryPanes[category]) {
             pane->RemoveRecordRows(record);
         }
     }
+    context_.fileInfo.Forget(record);
+}
+
+void StoreBridge::RecordAboutToBeFreed(RecordListId /*list*/, const CallRecord* record) {
+    // Rows must not outlive their record: take them out of every pane first.
+    DropRecordRows(record);
     if (context_.view != nullptr) {
         context_.view->RecordAboutToBeFreed(record);
     }
-    context_.fileInfo.Forget(record);
+}
+
+void StoreBridge::RecordDeleted(RecordListId /*list*/, const CallRecord* record) {
+    // A deleted record is never shown again, even while it stays in memory.
+    DropRecordRows(record);
 }
 
 void StoreBridge::ListAboutToBeCleared(RecordListId list) {

@@ -48,11 +48,14 @@ public:
     // RecordStoreObserver
     void RecordAboutToBeFreed(RecordListId list, const CallRecord* record) override;
     void ListAboutToBeCleared(RecordListId list) override;
+    void RecordDeleted(RecordListId list, const CallRecord* record) override;
 
     // Empties the panes of categories 1..9 (their rows point into the shown list).
     void ClearRecordPanes();
 
 private:
+    // Takes the record's rows out of every pane and forgets its recording's facts.
+    void DropRecordRows(const CallRecord* record);
     void Post(std::function<void()> task);
     void Drain();
 

@@ -10,8 +10,7 @@
 #include <set>
 
 #include "core/platform/TextCodec.h"
-#include "core/platform/VolumeTable.h"
-#include "core/store/CardWriteBack.h"
+#include "core/store/RecordCommands.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
 #include "gui/app/CommandIds.h"
@@ -24,7 +23,6 @@
 #include "gui/views/IPlayerPane.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
-#include "gui/views/RecordingFileRemoval.h"
 
 namespace orvix::gui {
 
@@ -394,66 +392,32 @@ void COrvixView::DeleteSelected(CRecordListPane* pane) {
                            QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes) {
         return;
     }
-    // The rows move while they are deleted; the records say which rows are left to do.
     std::vector<CallRecord*> records;
     for (int row : selected) {
         if (auto* record = reinterpret_cast<CallRecord*>(list->GetItemData(row))) {
             records.push_back(record);
         }
     }
-    RecordStore& store = context_.store;
-    const bool backups = store.showingBackup;
-    std::optional<std::filesystem::path> backupRoot;
-    if (backups) {
-        if (auto root = NativePath(store.BackupPath())) {
-            backupRoot = std::filesystem::path(*root);
+    // The store's observer takes the rows of every deleted record out of every pane.
+    const DeleteResult result = DeleteRecords(context_.store, records);
+    std::vector<std::u16string> removed;
+    for (const RecordDeletion& deletion : result.records) {
+        if (deletion.recording == RemoveResult::kRemoved) {
+            removed.push_back(Utf8ToUtf16(deletion.filePath));
         }
     }
-    int deleted = 0;
-    int failed = 0;
-    bool skippedMarked = false;
-    for (CallRecord* record : records) {
-        const auto value = reinterpret_cast<quintptr>(record);
-        const int row = list->FindItemByData(value);
-        if (row < 0) {
-            continue;
-        }
-        if (record->marked == 1) {
-            ++failed;
-            skippedMarked = true;
-            continue;
-        }
-        const std::string path = list->GetItemText(row, kColPath).toStdString();
-        std::optional<std::filesystem::path> root = backupRoot;
-        const char drive = record->cardPath[0] < 0x80 ? static_cast<char>(record->cardPath[0]) : 0;
-        if (!backups) {
-            if (auto volume = SystemVolumes().ByLetter(drive)) {
-                root = std::filesystem::path(volume->mountPoint);
-            }
-        }
-        if (RemoveRecordingFile(path, root) == RemoveResult::kFailed) {
-            ++failed;
-            continue;
-        }
-        ++deleted;
-        if (backups) {
-            // Frees the record; the store's observer takes its rows out of every pane first.
-            store.DeleteRecordByPath(path);
-        } else {
-            DeleteCardRecord(drive, record->index, store.devType);
-        }
-        if (const int left = list->FindItemByData(value); left >= 0) {
-            list->DeleteItem(left);
-        }
-    }
-    if (skippedMarked) {
+    // Other records may name the same file.
+    context_.fileInfo.Recheck(removed);
+    if (result.skippedMarked > 0) {
         ShowMessage(this, {QMessageBox::Information, Lang(9), Lang(164), QMessageBox::Ok});
     }
-    ShowMessage(
-        this,
-        {QMessageBox::Information, Lang(9),
-         QStringLiteral("%1 %2\r\n%3 %4").arg(Lang(93)).arg(deleted).arg(Lang(94)).arg(failed),
-         QMessageBox::Ok});
+    ShowMessage(this, {QMessageBox::Information, Lang(9),
+                       QStringLiteral("%1 %2\r\n%3 %4")
+                           .arg(Lang(93))
+                           .arg(result.deleted)
+                           .arg(Lang(94))
+                           .arg(result.failed),
+                       QMessageBox::Ok});
     ReportCurrentPane();
 }
 

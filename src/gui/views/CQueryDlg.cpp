@@ -13,11 +13,12 @@
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
+#include "core/store/AutomationDate.h"
+#include "core/store/RecordCategory.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/LangText.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
-#include "gui/views/CellCompare.h"
 #include "gui/views/RecordRowFormat.h"
 
 namespace orvix::gui {
@@ -227,7 +228,7 @@ void CQueryDlg::Search() {
         return;
     }
     if (context_.view != nullptr) {
-        context_.view->ShowPane(9);
+        context_.view->ShowPane(kCategoryQuery);
     }
     QueryConditions conditions = ReadConditions();
     conditions.Normalize();
@@ -238,7 +239,7 @@ void CQueryDlg::Search() {
         EnableAll();
         return;
     }
-    CRecordListPane* results = context_.categoryPanes[9];
+    CRecordListPane* results = context_.categoryPanes[kCategoryQuery];
     if (results != nullptr) {
         results->StopRefresh();
         results->List()->DeleteAllRows();
@@ -268,11 +269,12 @@ void CQueryDlg::Search() {
                         if (stop_) {
                             return;
                         }
-                        if (CRecordListPane* pane = context_.categoryPanes[9]) {
+                        if (CRecordListPane* pane = context_.categoryPanes[kCategoryQuery]) {
                             pane->AppendRows(std::move(rows));
                         }
                         progress_->setValue(position);
-                        if (context_.view != nullptr && context_.view->CurrentPage() == 9) {
+                        if (context_.view != nullptr &&
+                            context_.view->CurrentPage() == kCategoryQuery) {
                             context_.view->ReportCurrentPane();
                         }
                     },

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "gui/views/QueryConditions.h"
+#include "core/store/RecordQuery.h"
 
 class QCheckBox;
 class QDateTimeEdit;

@@ -8,6 +8,8 @@
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
+#include "core/store/RecordCategory.h"
+#include "core/store/RecordCommands.h"
 #include "core/store/RecordRemark.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CommandIds.h"
@@ -30,13 +32,8 @@ const CallRecord* RecordOf(const CSortListCtrl* list, int row) {
     return reinterpret_cast<const CallRecord*>(list->GetItemData(row));
 }
 
-bool HasStoredRemark(const CallRecord& record) {
-    return record.rawRecord[5] == 'R' && record.rawRecord[6] == 'M' && record.rawRecord[7] == ':';
-}
-
-QString NoteText(const QByteArray& note) {
-    return QString::fromStdString(
-        DecodeRemarkBytes(std::span<const char>(note.constData(), note.size()), CurrentLanguage()));
+QString NoteText(const std::string& note) {
+    return QString::fromStdString(DecodeRemarkBytes(note, CurrentLanguage()));
 }
 
 }  // namespace
@@ -86,7 +83,7 @@ CRecordListPane::CRecordListPane(AppContext& context, QWidget* parent)
 CRecordListPane::~CRecordListPane() {
     refreshTimer_.stop();
     // The widths the user left in the category-1 list become every list's widths next time.
-    if (category_ == 1) {
+    if (category_ == kCategoryAll) {
         SaveColumnWidths();
     }
 }
@@ -174,12 +171,12 @@ void CRecordListPane::ApplyFacts(int row, const CallRecord& record) {
         return;
     }
     list_->SetItemImage(row, kColExists, info->exists ? kImageRecordingExists : -1);
-    if (info->seconds > 0) {
-        list_->FillItemText(row, kColRecordLength, DurationText(info->seconds));
-        list_->SetItemDateValue(row, kColRecordLength, info->seconds / 86400.0);
-    }
-    if (info->hasNote && WantsNote(record)) {
-        list_->FillItemText(row, kColRemark, NoteText(info->note));
+    // Without a length from the file the row shows the length the card logged, as when added.
+    const int64_t seconds = info->seconds > 0 ? info->seconds : std::max(record.recordSeconds, 0);
+    list_->FillItemText(row, kColRecordLength, DurationText(seconds));
+    list_->SetItemDateValue(row, kColRecordLength, seconds / 86400.0);
+    if (info->noteRead && WantsNote(record)) {
+        list_->FillItemText(row, kColRemark, info->hasNote ? NoteText(info->note) : QString());
     }
 }
 
@@ -263,52 +260,28 @@ void CRecordListPane::StopRefresh() {
 }
 
 void CRecordListPane::ToggleMarks() {
+    std::vector<int> rows;
+    std::vector<CallRecord*> records;
     for (int row : list_->GetSelectedRows()) {
-        auto* record = reinterpret_cast<CallRecord*>(list_->GetItemData(row));
-        if (record == nullptr) {
+        if (auto* record = reinterpret_cast<CallRecord*>(list_->GetItemData(row))) {
+            rows.push_back(row);
+            records.push_back(record);
+        }
+    }
+    const std::vector<MarkResult> results = orvix::ToggleMarks(context_.store, records);
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (!results[i].found) {
             continue;
         }
-        const std::string path = list_->GetItemText(row, kColPath).toStdString();
-        if (record->marked == 1) {
-            record->marked = 0;
-            record->rawRecord[3] = 0;
-            context_.store.MarkRecordByPath(path, 0);
-            list_->SetItemImage(row, kColMark, -1);
-            list_->SetItemText(row, kColMark, QString());
+        if (results[i].marked) {
+            list_->SetItemImage(rows[i], kColMark, kImageMarked);
         } else {
-            record->marked = 1;
-            record->rawRecord[3] = 1;
-            context_.store.MarkRecordByPath(path, 1);
-            list_->SetItemImage(row, kColMark, kImageMarked);
+            list_->SetItemImage(rows[i], kColMark, -1);
+            list_->SetItemText(rows[i], kColMark, QString());
         }
-        std::vector<int> targets = {1, 7, 9};
-        switch (record->callType) {
-            case kCallIncoming:
-                targets.push_back(3);
-                break;
-            case kCallMissed:
-                targets.push_back(3);
-                targets.push_back(8);
-                break;
-            case kCallOutgoing:
-                targets.push_back(2);
-                break;
-            case kCallNote:
-            case kCallNoteOther:
-                targets.push_back(4);
-                break;
-            case kCallTriggered:
-                targets.push_back(5);
-                break;
-            case kCallMessage:
-                targets.push_back(6);
-                break;
-            default:
-                break;
-        }
-        for (int category : targets) {
+        for (int category : CategoriesShowingMark(*records[i])) {
             if (CRecordListPane* pane = context_.categoryPanes[category]) {
-                pane->SyncMark(this, record);
+                pane->SyncMark(this, records[i]);
             }
         }
     }
@@ -320,14 +293,14 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
     }
     const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
     if (row < 0) {
-        if (category_ == 7 && record->marked == 1) {
+        if (category_ == kCategoryMarked && record->marked == 1) {
             AddRecord(record);
         }
         return;
     }
     if (record->marked == 1) {
         list_->SetItemImage(row, kColMark, kImageMarked);
-    } else if (category_ == 7) {
+    } else if (category_ == kCategoryMarked) {
         list_->DeleteItem(row);
     } else {
         list_->SetItemImage(row, kColMark, -1);
@@ -349,7 +322,7 @@ QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
         std::vector<std::pair<int, int>> sub;  // text, id
     };
     std::vector<Item> items;
-    if (category_ == 10) {
+    if (category_ == kCategoryImported) {
         items = {{8, ID_PLAY, true, {}},
                  {216, ID_IMPORT, false, {}},
                  {217, ID_CLEAR_IMPORTED, false, {}},

@@ -226,13 +226,6 @@ bool MayBeDate(const QString& text) {
 
 }  // namespace
 
-double AutomationDate(int year, int month, int day, int hour, int minute, int second) {
-    static const QDate epoch(1899, 12, 30);
-    const QDate date(year, month, day);
-    const double days = date.isValid() ? static_cast<double>(epoch.daysTo(date)) : 0.0;
-    return days + (hour * 3600 + minute * 60 + second) / 86400.0;
-}
-
 std::optional<double> ParseDateText(const QString& text) {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || !MayBeDate(trimmed)) {

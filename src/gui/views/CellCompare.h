@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "core/store/AutomationDate.h"
+
 namespace orvix::gui {
 
 // A cell text parsed once per sort, so that a sort compares values, not texts.
@@ -31,8 +33,5 @@ int CompareCellTexts(const QString& a, const QString& b);
 
 // Date/time parse of a display text: the system locale's short formats and a few numeric forms.
 std::optional<double> ParseDateText(const QString& text);
-
-// Days since 1899-12-30 with the time of day as the fraction (the automation date).
-double AutomationDate(int year, int month, int day, int hour, int minute, int second);
 
 }  // namespace orvix::gui

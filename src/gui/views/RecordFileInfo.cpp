@@ -3,21 +3,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
-#include <filesystem>
 
-#include "core/audio/RecordingNotes.h"
-#include "core/platform/TextCodec.h"
-#include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
-#include "core/store/RecordingLength.h"
-#include "core/store/RecordingLocation.h"
-#include "gui/views/RecordRowFormat.h"
 
 namespace orvix::gui {
 
 namespace {
 constexpr size_t kBatch = 256;
-constexpr size_t kNoteBytes = 64;
 }  // namespace
 
 RecordFileInfoService::RecordFileInfoService(QObject* parent) : QObject(parent) {
@@ -53,29 +45,9 @@ uint64_t RecordFileInfoService::PathKey(std::u16string_view filePath) {
 
 RecordFileInfo RecordFileInfoService::Compute(const std::u16string& filePath, bool wantNote) {
     RecordFileInfo info;
+    static_cast<RecordFileFacts&>(info) =
+        ReadRecordFileFacts(filePath, wantNote, GetSettingString("BackupPath"));
     info.pathKey = PathKey(filePath);
-    info.noteRead = wantNote;
-    if (!MayHaveRecording(filePath)) {
-        return info;
-    }
-    const auto native = LocateRecording(Utf16ToUtf8(filePath), GetSettingString("BackupPath"));
-    if (!native) {
-        return info;
-    }
-    std::error_code ec;
-    // Only a file is a recording: a record without one names the card's root folder.
-    info.exists = std::filesystem::is_regular_file(*native, ec);
-    if (!info.exists) {
-        return info;
-    }
-    info.seconds = GetRecordingSeconds(*native);
-    if (wantNote) {
-        char buffer[kNoteBytes] = {};
-        if (ReadRecordingNote(*native, buffer, sizeof buffer)) {
-            info.hasNote = true;
-            info.note = QByteArray(buffer, static_cast<qsizetype>(qstrnlen(buffer, sizeof buffer)));
-        }
-    }
     return info;
 }
 
@@ -123,6 +95,7 @@ const RecordFileInfo* RecordFileInfoService::Cached(const CallRecord& record) co
 
 void RecordFileInfoService::Forget(const CallRecord* record) {
     cache_.remove(record);
+    rechecked_.remove(record);
     std::lock_guard lock(mutex_);
     if (pending_.remove(record)) {
         for (auto it = queue_.begin(); it != queue_.end();) {
@@ -133,10 +106,43 @@ void RecordFileInfoService::Forget(const CallRecord* record) {
 
 void RecordFileInfoService::ForgetAll() {
     cache_.clear();
+    changedAt_.clear();
+    rechecked_.clear();
     std::lock_guard lock(mutex_);
     queue_.clear();
     pending_.clear();
     ++generation_;
+}
+
+void RecordFileInfoService::Recheck(const std::vector<std::u16string>& filePaths) {
+    if (filePaths.empty()) {
+        return;
+    }
+    QSet<uint64_t> keys;
+    for (const std::u16string& path : filePaths) {
+        keys.insert(PathKey(path));
+    }
+    std::vector<RecordFileJob> jobs;
+    for (auto it = cache_.begin(); it != cache_.end();) {
+        if (keys.contains(it->pathKey)) {
+            const CallRecord* record = it.key();
+            jobs.push_back({record, std::u16string(FieldText(record->filePath)), it->noteRead});
+            rechecked_.insert(record);
+            it = cache_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    uint64_t epoch = 0;
+    {
+        std::lock_guard lock(mutex_);
+        epoch = ++fileEpoch_;
+    }
+    // Answers for these paths that are on their way may predate the change.
+    for (uint64_t key : keys) {
+        changedAt_.insert(key, epoch);
+    }
+    Enqueue(std::move(jobs));
 }
 
 bool RecordFileInfoService::WaitIdle(int timeoutMs) {
@@ -160,6 +166,7 @@ void RecordFileInfoService::Run(std::stop_token stop) {
     for (;;) {
         std::vector<RecordFileJob> jobs;
         uint64_t generation = 0;
+        uint64_t fileEpoch = 0;
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, stop, [this] { return !queue_.empty(); });
@@ -171,26 +178,29 @@ void RecordFileInfoService::Run(std::stop_token stop) {
                 queue_.pop_front();
             }
             generation = generation_;
+            fileEpoch = fileEpoch_;
             ++inFlight_;
         }
         std::vector<Answer> answers;
         answers.reserve(jobs.size());
-        for (const RecordFileJob& job : jobs) {
+        for (RecordFileJob& job : jobs) {
             if (stop.stop_requested()) {
                 break;
             }
-            answers.push_back({job.record, Compute(job.filePath, job.wantNote)});
+            RecordFileInfo info = Compute(job.filePath, job.wantNote);
+            answers.push_back({std::move(job), std::move(info)});
         }
         QMetaObject::invokeMethod(
             this,
-            [this, generation, answers = std::move(answers)]() mutable {
-                Deliver(generation, std::move(answers));
+            [this, generation, fileEpoch, answers = std::move(answers)]() mutable {
+                Deliver(generation, fileEpoch, std::move(answers));
             },
             Qt::QueuedConnection);
     }
 }
 
-void RecordFileInfoService::Deliver(uint64_t generation, std::vector<Answer> answers) {
+void RecordFileInfoService::Deliver(uint64_t generation, uint64_t fileEpoch,
+                                    std::vector<Answer> answers) {
     std::vector<const CallRecord*> records;
     records.reserve(answers.size());
     {
@@ -199,20 +209,34 @@ void RecordFileInfoService::Deliver(uint64_t generation, std::vector<Answer> ans
         if (generation != generation_) {
             return;
         }
+        bool requeued = false;
         for (Answer& a : answers) {
             // A record forgotten meanwhile is no longer pending: its answer is stale.
-            if (!pending_.remove(a.record)) {
-                a.record = nullptr;
+            if (!pending_.contains(a.job.record)) {
+                a.job.record = nullptr;
                 continue;
             }
-            if (a.info.exists || a.info.seconds > 0 || a.info.hasNote) {
-                records.push_back(a.record);
+            // Looked at before its file changed: look again, the record stays pending.
+            if (auto changed = changedAt_.constFind(a.info.pathKey);
+                changed != changedAt_.constEnd() && *changed > fileEpoch) {
+                queue_.push_back(std::move(a.job));
+                a.job.record = nullptr;
+                requeued = true;
+                continue;
             }
+            pending_.remove(a.job.record);
+            if (a.info.exists || a.info.seconds > 0 || a.info.hasNote ||
+                rechecked_.remove(a.job.record)) {
+                records.push_back(a.job.record);
+            }
+        }
+        if (requeued) {
+            wake_.notify_one();
         }
     }
     for (Answer& a : answers) {
-        if (a.record != nullptr) {
-            cache_.insert(a.record, std::move(a.info));
+        if (a.job.record != nullptr) {
+            cache_.insert(a.job.record, std::move(a.info));
         }
     }
     if (!records.empty()) {

@@ -1,12 +1,11 @@
 #pragma once
-// What the list panes learn about a record's recording file: whether it exists, its length in
-// seconds and, for device type 1 records without a stored remark, the note line of its .xtr file.
-// Files are touched on one worker thread only; results come back to the UI thread in batches
-// (InfoReady) and are kept, so rows added again (query results, marks) fill at once.
-// Threads: Cached, Forget, ForgetAll and Request are for the UI thread; Enqueue may be called by
-// a worker that hands rows to the UI (the distribution). The worker never touches a record: jobs
-// carry a copy of the path.
-#include <QByteArray>
+// The list panes' worker for the facts of records' recordings (RecordFileFacts: whether the file
+// exists, its length, the note line). Files are touched on one worker thread only; results come
+// back to the UI thread in batches (InfoReady) and are kept, so rows added again (query results,
+// marks) fill at once. Files a command removed are looked at again (Recheck).
+// Threads: Cached, Forget, ForgetAll, Recheck and Request are for the UI thread; Enqueue may be
+// called by a worker that hands rows to the UI (the distribution). The worker never touches a
+// record: jobs carry a copy of the path.
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -19,16 +18,12 @@
 #include <vector>
 
 #include "core/store/CallRecord.h"
+#include "core/store/RecordFileFacts.h"
 
 namespace orvix::gui {
 
-struct RecordFileInfo {
+struct RecordFileInfo : RecordFileFacts {
     uint64_t pathKey = 0;  // of the path the facts belong to
-    bool exists = false;
-    uint32_t seconds = 0;
-    bool noteRead = false;  // the note was looked for
-    bool hasNote = false;
-    QByteArray note;  // at most 64 bytes, in the recording's code page
 };
 
 // One record whose facts are wanted.
@@ -55,6 +50,10 @@ public:
     void Forget(const CallRecord* record);
     // Every record may be freed: drop the facts, the queue and the answers on their way.
     void ForgetAll();
+    // The files of these stored paths have changed (a command removed them): the facts of every
+    // record naming one are looked up again, answers computed before are not kept, and the rows
+    // hear of the new facts whatever they show.
+    void Recheck(const std::vector<std::u16string>& filePaths);
     // Ends the worker (waits for it). Later requests are ignored.
     void Stop();
     // Blocks until the queue is empty and every answer has been delivered (tests, benchmarks).
@@ -71,21 +70,25 @@ signals:
 
 private:
     struct Answer {
-        const CallRecord* record = nullptr;
+        RecordFileJob job;
         RecordFileInfo info;
     };
 
     void Run(std::stop_token stop);
-    void Deliver(uint64_t generation, std::vector<Answer> answers);
+    void Deliver(uint64_t generation, uint64_t fileEpoch, std::vector<Answer> answers);
 
-    std::mutex mutex_;  // guards queue_, pending_, generation_, inFlight_ and stopped_
+    std::mutex mutex_;  // guards queue_, pending_, generation_, fileEpoch_, inFlight_, stopped_
     std::condition_variable_any wake_;
     std::deque<RecordFileJob> queue_;
     QSet<const CallRecord*> pending_;
     uint64_t generation_ = 0;
-    int inFlight_ = 0;  // batches taken but not yet delivered
+    uint64_t fileEpoch_ = 0;  // counts Recheck calls
+    int inFlight_ = 0;        // batches taken but not yet delivered
     bool stopped_ = false;
-    QHash<const CallRecord*, RecordFileInfo> cache_;  // UI thread
+    // UI thread:
+    QHash<const CallRecord*, RecordFileInfo> cache_;
+    QHash<uint64_t, uint64_t> changedAt_;  // path key -> fileEpoch_ of its last Recheck
+    QSet<const CallRecord*> rechecked_;    // rows to tell even of facts that show nothing
     std::jthread worker_;
 };
 

@@ -4,9 +4,9 @@
 #include <QTime>
 #include <span>
 
+#include "core/store/AutomationDate.h"
 #include "core/store/RecordRemark.h"
 #include "gui/app/LangText.h"
-#include "gui/views/CellCompare.h"
 
 namespace orvix::gui {
 
@@ -82,15 +82,6 @@ QString DurationText(int64_t seconds) {
     text.append(QChar(u':'));
     AppendNumber(text, seconds % 60, 2);
     return text;
-}
-
-bool WantsRecordingNote(const CallRecord& record, int devType) {
-    const uint8_t* raw = record.rawRecord;
-    return devType == 1 && !(raw[5] == 'R' && raw[6] == 'M' && raw[7] == ':');
-}
-
-bool MayHaveRecording(std::u16string_view filePath) {
-    return !filePath.empty() && filePath.find(u".tmp") == std::u16string_view::npos;
 }
 
 RowFormatter::RowFormatter(int devType, int language)
@@ -221,11 +212,10 @@ QString RowFormatter::StartText(const SystemTime& t) const {
 }
 
 std::optional<QString> RowFormatter::StoredRemark(const CallRecord& record) const {
-    const uint8_t* raw = record.rawRecord;
-    if (raw[5] != 'R' || raw[6] != 'M' || raw[7] != ':') {
+    if (!HasStoredRemark(record)) {
         return std::nullopt;
     }
-    const auto* bytes = reinterpret_cast<const char*>(raw + 8);
+    const auto* bytes = reinterpret_cast<const char*>(record.rawRecord + 8);
     return QString::fromStdString(DecodeRemarkBytes(std::span<const char>(bytes, 32), language_));
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/store/CallRecord.h"
+#include "core/store/RecordFileFacts.h"
 #include "gui/views/SortListModel.h"
 
 namespace orvix::gui {
@@ -84,11 +85,5 @@ private:
     mutable uint32_t lastDay_ = 0;
     mutable QString lastDayText_;
 };
-
-// False for an empty path and for temporary files (".tmp"), which never show the recording image.
-bool MayHaveRecording(std::u16string_view filePath);
-
-// The remark of a device type 1 record without one of its own comes from its recording's note.
-bool WantsRecordingNote(const CallRecord& record, int devType);
 
 }  // namespace orvix::gui

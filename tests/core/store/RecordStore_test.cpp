@@ -7,6 +7,7 @@
 
 #include "core/platform/File.h"
 #include "core/store/CardCallLog.h"
+#include "core/store/RecordCommands.h"
 #include "support/store/CardLogWriter.h"
 #include "support/store/RecordingStub.h"
 #include "support/store/StoreFixture.h"
@@ -28,12 +29,17 @@ public:
         }
         EXPECT_TRUE(listed);
     }
+    void RecordDeleted(RecordListId list, const CallRecord* record) override {
+        deleted.push_back(std::string(list == RecordListId::kBackup ? "backup:" : "card:") +
+                          std::to_string(record->index));
+    }
     void ListAboutToBeCleared(RecordListId list) override {
         cleared.push_back(list);
         EXPECT_FALSE(
             (list == RecordListId::kCard ? store_.cardRecords : store_.backupRecords).Empty());
     }
     std::vector<std::string> freed;
+    std::vector<std::string> deleted;
     std::vector<RecordListId> cleared;
 
 private:
@@ -62,6 +68,9 @@ struct CardStore {
         store.showingBackup = false;
     }
     std::string PathOf(const char* name) const { return std::string{drive} + ":\\201108\\" + name; }
+    CallRecord* At(size_t position) {
+        return std::next(store.cardRecords.begin(), static_cast<long>(position))->get();
+    }
     std::string Log() const {
         std::string bytes;
         ReadWholeFile(card / "CallLog.dat", bytes);
@@ -81,40 +90,44 @@ TEST(RecordStoreTest, CurrentListFollowsShowingBackup) {
     EXPECT_EQ(&store.CurrentRecordList(), &store.cardRecords);
 }
 
-TEST(RecordStoreTest, DeleteOnTheCardTakesTheFirstValidMatch) {
+TEST(RecordStoreTest, DeleteOnTheCardTakesTheRecordItself) {
     test::StoreSandbox sandbox;
     CardStore s(sandbox);
     RecordingObserver observer(s.store);
     s.store.AddObserver(&observer);
 
-    EXPECT_EQ(s.store.DeleteRecordByPath(s.PathOf("b.wav")), 1);
+    // Records 1 and 2 share a path; the second is the one deleted.
+    CallRecord* second = s.At(2);
+    EXPECT_EQ(DeleteRecords(s.store, std::vector<CallRecord*>{second}).deleted, 1);
     std::string expected = s.log;
-    expected[128] = 0;
+    expected[256] = 0;
     EXPECT_EQ(s.Log(), expected);
-    ASSERT_EQ(s.store.cardRecords.Count(), 2u);
-    EXPECT_EQ((*std::next(s.store.cardRecords.begin()))->index, 2);
-    EXPECT_EQ(observer.freed, std::vector<std::string>{"card:" + s.PathOf("b.wav")});
+    ASSERT_EQ(s.store.cardRecords.Count(), 3u);  // until the card is read again
+    EXPECT_EQ(second->valid, 0);
+    EXPECT_EQ(observer.deleted, std::vector<std::string>{"card:2"});
+    EXPECT_TRUE(observer.freed.empty());
 
-    // No valid record has the path (case matters; a record already marked deleted is passed).
-    (*s.store.cardRecords.begin())->rawRecord[0] = 0;
-    EXPECT_EQ(s.store.DeleteRecordByPath(s.PathOf("a.wav")), 0);
-    EXPECT_EQ(s.store.DeleteRecordByPath(s.PathOf("B.wav")), 0);
+    // A record deleted already, or marked deleted on the card, is passed.
+    s.At(0)->rawRecord[0] = 0;
+    const DeleteResult again = DeleteRecords(s.store, std::vector<CallRecord*>{s.At(0), second});
+    EXPECT_EQ(again.deleted + again.failed, 0);
     EXPECT_EQ(s.Log(), expected);
-    EXPECT_EQ(s.store.cardRecords.Count(), 2u);
     s.store.RemoveObserver(&observer);
 }
 
-TEST(RecordStoreTest, MarkWritesTheFileOfTheFirstMatchOnly) {
+TEST(RecordStoreTest, MarkWritesTheFileOfTheRecordItself) {
     test::StoreSandbox sandbox;
     CardStore s(sandbox);
-    EXPECT_EQ(s.store.MarkRecordByPath(s.PathOf("b.wav"), 1), 1);
+    EXPECT_TRUE(SetMark(s.store, *s.At(2), true).written);
     std::string expected = s.log;
-    expected[128 + 3] = 1;
+    expected[2 * 128 + 3] = 1;
     EXPECT_EQ(s.Log(), expected);
-    for (const auto& r : s.store.cardRecords) {
-        EXPECT_EQ(r->marked, 0);  // memory is the caller's
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(s.At(i)->marked, i == 2 ? 1 : 0);
+        EXPECT_EQ(s.At(i)->rawRecord[3], i == 2 ? 1 : 0);
     }
-    EXPECT_EQ(s.store.MarkRecordByPath("nowhere", 1), 0);
+    CallRecord stranger{};
+    EXPECT_FALSE(SetMark(s.store, stranger, true).found);
     EXPECT_EQ(s.Log(), expected);
 }
 
@@ -131,7 +144,9 @@ TEST(RecordStoreTest, BackupDeleteUsesTheMonthFile) {
     RecordingObserver observer(store);
     store.AddObserver(&observer);
 
-    EXPECT_EQ(store.DeleteRecordByPath("/b/x.wav"), 1);
+    EXPECT_EQ(
+        DeleteRecords(store, std::vector<CallRecord*>{store.backupRecords.begin()->get()}).deleted,
+        1);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(sandbox.BackupLogFile(0, 201108), bytes));
     EXPECT_EQ(bytes[4], 0);
@@ -139,6 +154,8 @@ TEST(RecordStoreTest, BackupDeleteUsesTheMonthFile) {
     EXPECT_EQ(bytes[1076 + 4], 1);
     ASSERT_EQ(store.backupRecords.Count(), 1u);
     EXPECT_EQ((*store.backupRecords.begin())->callType, 3);
+    EXPECT_EQ(observer.deleted, std::vector<std::string>{"backup:0"});
+    EXPECT_EQ(observer.freed, std::vector<std::string>{"backup:/b/x.wav"});
 
     store.backupRecords.Clear();
     EXPECT_EQ(observer.cleared, std::vector<RecordListId>{RecordListId::kBackup});

@@ -7,7 +7,6 @@
 
 #include "core/store/RecordList.h"
 #include "gui/support/GuiFixture.h"
-#include "gui/views/QueryConditions.h"
 
 namespace orvix::gui::test {
 namespace {
@@ -135,24 +134,6 @@ TEST_F(QueryTest, ClosingWaitsForTheSearchToEnd) {
     dialog.reject();
     EXPECT_FALSE(dialog.SearchRunning());
     EXPECT_FALSE(context_->IsBusy());
-}
-
-TEST(QueryConditionsTest, TypesAndValidByte) {
-    CallRecord r{};
-    r.rawRecord[0] = 1;
-    QueryConditions c;
-    c.typeOn = true;
-    c.notes = true;
-    c.Normalize();
-    for (int type : {5, 6, 7}) {
-        r.callType = type;
-        EXPECT_TRUE(QueryMatches(r, c)) << type;
-    }
-    r.callType = 9;
-    EXPECT_FALSE(QueryMatches(r, c));
-    r.callType = 5;
-    r.rawRecord[0] = 0;
-    EXPECT_FALSE(QueryMatches(r, c));
 }
 
 }  // namespace

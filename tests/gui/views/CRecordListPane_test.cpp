@@ -1,17 +1,20 @@
 #include "gui/views/CRecordListPane.h"
 
+#include <QCheckBox>
 #include <QMenu>
 #include <QTest>
 
 #include "core/store/CardCallLog.h"
 #include "gui/app/CommandIds.h"
 #include "gui/support/GuiFixture.h"
+#include "gui/views/CQueryDlg.h"
 #include "gui/views/RecordRowFormat.h"
 
 namespace orvix::gui::test {
 namespace {
 
 using orvix::test::CardEntry;
+using orvix::test::ChangedOffsets;
 
 class RecordCommandsTest : public GuiFixture {
 protected:
@@ -125,7 +128,7 @@ TEST_F(RecordCommandsTest, DeleteSkipsMarkedRecordsAndWritesTheCard) {
     EXPECT_TRUE(std::filesystem::exists(Recording(entries[1])));
     EXPECT_EQ(Rows(1), 2);
     EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2"));
-    EXPECT_EQ(Rows(3), 4);  // only the shown pane loses the rows of card records
+    EXPECT_EQ(Rows(3), 2);  // every pane loses the rows of deleted records
 }
 
 TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
@@ -156,6 +159,118 @@ TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
     const std::string log = dir_.Read("backup/VeskDeviceBackup/CallLog/201108CallLogBK.dat");
     EXPECT_EQ(log.at(4), 0);         // rawRecord[0] of the deleted record
     EXPECT_EQ(log.at(1076 + 4), 1);  // the other one stays
+}
+
+TEST_F(RecordCommandsTest, MarkAndDeleteWriteTheRecordsOwnBytesAmongMissedCalls) {
+    // Every missed call names the card's root: the three share one path.
+    std::vector<CardEntry> entries = {Entry(3, "100", 6, 9), Entry(2, "200", 10, 9),
+                                      Entry(3, "300", 18, 9), Entry(3, "400", 20, 9)};
+    for (CardEntry* e : {&entries[0], &entries[2], &entries[3]}) {
+        e->path.clear();
+    }
+    Load(entries);
+    const auto log = card_.lexically_relative(dir_.Path()) / "CallLog.dat";
+    const std::string before = dir_.Read(log);
+    View()->ShowPane(8);
+    View()->Pane(8)->List()->SetItemSelected(RowOf(8, 2), true);
+    View()->OnCommand(ID_MARK);
+    EXPECT_EQ(ChangedOffsets(before, dir_.Read(log)), std::vector<size_t>{2 * 128 + 3});
+
+    View()->Pane(8)->List()->clearSelection();
+    View()->Pane(8)->List()->SetItemSelected(RowOf(8, 3), true);
+    View()->OnCommand(ID_DELETE);
+    EXPECT_EQ(ChangedOffsets(before, dir_.Read(log)), (std::vector<size_t>{2 * 128 + 3, 3 * 128}));
+    EXPECT_TRUE(std::filesystem::is_directory(card_));
+}
+
+TEST_F(RecordCommandsTest, BackupMarksAndDeletesLandOnTheRecordAmongLookAlikes) {
+    // Missed calls backed up without recordings all name the card's root.
+    std::vector<CallRecord> records = {orvix::test::MakeBackupRecord(0, 3, u"D:\\"),
+                                       orvix::test::MakeBackupRecord(1, 3, u"D:\\"),
+                                       orvix::test::MakeBackupRecord(2, 3, u"D:\\")};
+    records[1].startTime.day = 18;
+    records[2].startTime.day = 20;
+    WriteBackupLog(0, 201108, records);
+    const std::string file = "backup/VeskDeviceBackup/CallLog/201108CallLogBK.dat";
+    const std::string before = dir_.Read(file);
+    StartFrame();
+    frame_->FireTimer(10);
+    ASSERT_TRUE(WaitIdle());
+    View()->ShowPane(8);
+    CSortListCtrl* missed = View()->Pane(8)->List();
+    missed->SetItemSelected(RowOf(8, 1), true);
+    View()->OnCommand(ID_MARK);
+    // rawRecord[3] and marked of the second record.
+    std::vector<size_t> expected = {1076 + 4 + 3, 1076 + 144};
+    EXPECT_EQ(ChangedOffsets(before, dir_.Read(file)), expected);
+
+    missed->clearSelection();
+    missed->SetItemSelected(RowOf(8, 2), true);
+    View()->OnCommand(ID_DELETE);
+    // rawRecord[0] and valid of the third.
+    expected.insert(expected.end(), {2 * 1076 + 4, 2 * 1076 + 132});
+    EXPECT_EQ(ChangedOffsets(before, dir_.Read(file)), expected);
+    ASSERT_EQ(context_->store.backupRecords.Count(), 2u);
+    for (const auto& r : context_->store.backupRecords) {
+        EXPECT_NE(r->index, 2);
+    }
+}
+
+TEST_F(RecordCommandsTest, DeletedCardRecordsLeaveEveryPaneAndLaterQueries) {
+    const std::vector<CardEntry> entries = {Entry(3, "100", 1, 9), Entry(2, "200", 2, 9)};
+    Load(entries, {5000, 5000});
+    CQueryDlg query(*context_, 1);
+    for (const char* id : {"1048", "1049"}) {  // every record of every type
+        query.findChild<QCheckBox*>(QString::fromLatin1(id))->setChecked(false);
+    }
+    query.Search();
+    ASSERT_TRUE(WaitFor([&] { return !query.SearchRunning(); }));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Rows(9), 2);
+    ASSERT_EQ(View()->Pane(9)->List()->GetItemImage(RowOf(9, 0), kColExists),
+              kImageRecordingExists);
+
+    View()->ShowPane(8);
+    View()->Pane(8)->List()->SetItemSelected(RowOf(8, 0), true);
+    View()->OnCommand(ID_DELETE);
+    EXPECT_FALSE(std::filesystem::exists(Recording(entries[0])));
+    EXPECT_EQ(messages_.back().text,
+              Lang(93) + QStringLiteral(" 1\r\n") + Lang(94) + QStringLiteral(" 0"));
+    for (int category : {1, 3, 8, 9}) {
+        EXPECT_EQ(RowOf(category, 0), -1) << "category " << category;
+    }
+    EXPECT_EQ(Rows(1), 1);
+    query.Search();
+    ASSERT_TRUE(WaitFor([&] { return !query.SearchRunning(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(9), 1);
+    EXPECT_EQ(RowOf(9, 0), -1);
+}
+
+TEST_F(RecordCommandsTest, RowsOfARecordingDeletedWithAnotherRecordNoLongerShowIt) {
+    const auto store = dir_.Path() / "backup";
+    const auto shared = store / "201108/a.wav";
+    orvix::test::WriteFileBytes(shared, orvix::test::WavStubBytes(4096 * 10 + 60));
+    std::vector<CallRecord> records = {orvix::test::MakeBackupRecord(0, 2, shared.u16string()),
+                                       orvix::test::MakeBackupRecord(1, 2, shared.u16string())};
+    records[0].recordSeconds = 3;
+    records[1].recordSeconds = 4;
+    WriteBackupLog(0, 201108, records);
+    StartFrame();
+    frame_->FireTimer(10);
+    ASSERT_TRUE(WaitIdle());
+    CSortListCtrl* all = View()->Pane(1)->List();
+    ASSERT_EQ(all->GetItemImage(RowOf(1, 1), kColExists), kImageRecordingExists);
+    ASSERT_EQ(all->GetItemText(RowOf(1, 1), kColRecordLength).toStdString(), "00:00:10");
+
+    all->SetItemSelected(RowOf(1, 0), true);
+    View()->OnCommand(ID_DELETE);
+    ASSERT_FALSE(std::filesystem::exists(shared));
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_EQ(Rows(1), 1);
+    EXPECT_EQ(all->GetItemImage(RowOf(1, 1), kColExists), -1);
+    EXPECT_EQ(all->GetItemText(RowOf(1, 1), kColRecordLength).toStdString(), "00:00:04");
+    EXPECT_EQ(View()->Pane(3)->List()->GetItemImage(RowOf(3, 1), kColExists), -1);
 }
 
 TEST_F(RecordCommandsTest, CommandsWaitWhileRecordsLoad) {

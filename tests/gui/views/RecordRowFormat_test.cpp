@@ -38,9 +38,6 @@ TEST(RecordRowFormatTest, CellRules) {
     EXPECT_EQ(DurationText(0), QStringLiteral("00:00:00"));
     EXPECT_EQ(DurationText(3725), QStringLiteral("01:02:05"));
     EXPECT_EQ(DurationText(360000), QStringLiteral("100:00:00"));
-    EXPECT_FALSE(MayHaveRecording(u""));
-    EXPECT_FALSE(MayHaveRecording(u"G:\\201108\\a.tmp.wav"));
-    EXPECT_TRUE(MayHaveRecording(u"G:\\201108\\a.wav"));
 
     CallRecord r{};
     r.callType = 9;                                 // an unknown type: no type text or image

@@ -1,5 +1,6 @@
 #include "support/store/StoreFixture.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
@@ -82,6 +83,16 @@ std::string RecordBytes(const std::vector<CallRecord>& records) {
         std::memcpy(bytes.data(), records.data(), bytes.size());
     }
     return bytes;
+}
+
+std::vector<size_t> ChangedOffsets(const std::string& before, const std::string& after) {
+    std::vector<size_t> changed;
+    for (size_t i = 0; i < std::max(before.size(), after.size()); ++i) {
+        if (i >= before.size() || i >= after.size() || before[i] != after[i]) {
+            changed.push_back(i);
+        }
+    }
+    return changed;
 }
 
 }  // namespace orvix::test

@@ -47,4 +47,7 @@ CallRecord MakeBackupRecord(int index, int32_t callType, const std::u16string& f
 
 std::string RecordBytes(const std::vector<CallRecord>& records);
 
+// The offsets at which two versions of a file differ (every offset past the shorter one).
+std::vector<size_t> ChangedOffsets(const std::string& before, const std::string& after);
+
 }  // namespace orvix::test

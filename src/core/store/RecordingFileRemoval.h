@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
-namespace orvix::gui {
+#include "core/store/DrivePaths.h"
+
+namespace orvix {
 
 enum class RemoveResult {
     kRemoved,  // the file was there and is gone
@@ -15,8 +17,10 @@ enum class RemoveResult {
     kFailed,   // the file stays (removal failed, or it lies outside `allowedRoot`)
 };
 
-// `allowedRoot` empty: no folder is allowed, an existing file is never removed.
+// `allowedRoot` empty: no folder is allowed, an existing file is never removed. `resolve` turns
+// the stored path into a native one.
 RemoveResult RemoveRecordingFile(const std::string& storedPath,
-                                 const std::optional<std::filesystem::path>& allowedRoot);
+                                 const std::optional<std::filesystem::path>& allowedRoot,
+                                 const PathResolver& resolve = SystemPathResolver());
 
-}  // namespace orvix::gui
+}  // namespace orvix

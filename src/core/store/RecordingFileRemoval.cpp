@@ -1,18 +1,18 @@
-#include "gui/views/RecordingFileRemoval.h"
+#include "core/store/RecordingFileRemoval.h"
 
 #include <system_error>
 
 #include "core/platform/SafePath.h"
-#include "core/platform/VolumeTable.h"
 
-namespace orvix::gui {
+namespace orvix {
 
 RemoveResult RemoveRecordingFile(const std::string& storedPath,
-                                 const std::optional<std::filesystem::path>& allowedRoot) {
+                                 const std::optional<std::filesystem::path>& allowedRoot,
+                                 const PathResolver& resolve) {
     if (storedPath.empty()) {
         return RemoveResult::kMissing;
     }
-    const auto native = NativePath(storedPath);
+    const auto native = resolve(storedPath);
     if (!native) {
         return RemoveResult::kMissing;
     }
@@ -29,4 +29,4 @@ RemoveResult RemoveRecordingFile(const std::string& storedPath,
                                                        : RemoveResult::kFailed;
 }
 
-}  // namespace orvix::gui
+}  // namespace orvix

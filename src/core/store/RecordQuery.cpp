@@ -1,8 +1,8 @@
-#include "gui/views/QueryConditions.h"
+#include "core/store/RecordQuery.h"
 
-#include "gui/views/CellCompare.h"
+#include "core/store/AutomationDate.h"
 
-namespace orvix::gui {
+namespace orvix {
 
 void QueryConditions::Normalize() {
     if (number.empty()) {
@@ -18,8 +18,7 @@ bool QueryMatches(const CallRecord& record, const QueryConditions& c) {
         return false;
     }
     if (c.timeOn) {
-        const SystemTime& t = record.startTime;
-        const double d = AutomationDate(t.year, t.month, t.day, t.hour, t.minute, t.second);
+        const double d = AutomationDate(record.startTime);
         if (d < c.start || d > c.end) {
             return false;
         }
@@ -48,4 +47,15 @@ bool QueryMatches(const CallRecord& record, const QueryConditions& c) {
     return true;
 }
 
-}  // namespace orvix::gui
+std::vector<const CallRecord*> MatchingRecords(const RecordList& list,
+                                               const QueryConditions& conditions) {
+    std::vector<const CallRecord*> matches;
+    for (const auto& record : list) {
+        if (record && QueryMatches(*record, conditions)) {
+            matches.push_back(record.get());
+        }
+    }
+    return matches;
+}
+
+}  // namespace orvix

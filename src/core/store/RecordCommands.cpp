@@ -1,0 +1,149 @@
+#include "core/store/RecordCommands.h"
+
+#include <filesystem>
+#include <optional>
+#include <unordered_map>
+
+#include "core/store/BackupLocation.h"
+#include "core/store/CardCallLog.h"
+#include "core/store/CardWriteBack.h"
+
+namespace orvix {
+
+namespace {
+
+using CurrentRecords = std::unordered_map<const CallRecord*, RecordList::iterator>;
+
+// The valid records of the current list, by address: one pass however many records are given.
+CurrentRecords IndexCurrent(RecordStore& store) {
+    CurrentRecords current;
+    RecordList& list = store.CurrentRecordList();
+    current.reserve(list.Count());
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if ((*it)->valid == 1 && (*it)->rawRecord[0] == 1) {
+            current.emplace(it->get(), it);
+        }
+    }
+    return current;
+}
+
+char DriveOf(const CallRecord& record) {
+    const char16_t c = record.cardPath[0];
+    return c < 0x80 ? static_cast<char>(c) : '\0';
+}
+
+std::optional<std::filesystem::path> CardLogOf(const RecordStore& store, const CallRecord& record) {
+    auto root = store.CardRoot(DriveOf(record));
+    if (!root) {
+        return std::nullopt;
+    }
+    return *root / "CallLog.dat";
+}
+
+std::optional<std::filesystem::path> BackupLogOf(RecordStore& store, const CallRecord& record) {
+    auto path = store.NativePathOf(BackupLogPath(store.BackupPath(), store.devType,
+                                                 record.startTime.year, record.startTime.month));
+    if (!path) {
+        return std::nullopt;
+    }
+    return std::filesystem::path(*path);
+}
+
+// The folder a recording of `record` may be removed from.
+std::optional<std::filesystem::path> AllowedRoot(RecordStore& store, const CallRecord& record) {
+    if (store.showingBackup) {
+        auto root = store.NativePathOf(store.BackupPath());
+        return root ? std::optional<std::filesystem::path>(*root) : std::nullopt;
+    }
+    return store.CardRoot(DriveOf(record));
+}
+
+bool WriteDeleted(RecordStore& store, const CallRecord& record) {
+    if (store.showingBackup) {
+        auto log = BackupLogOf(store, record);
+        return log && DeleteBackupRecordAt(*log, record.index) == 1;
+    }
+    auto log = CardLogOf(store, record);
+    return log && WriteCardRecordByte(*log, record.index, CardRecordSize(store.devType),
+                                      kCardValidOffset, 0) == 1;
+}
+
+bool WriteMark(RecordStore& store, const CallRecord& record, int value) {
+    if (store.showingBackup) {
+        auto log = BackupLogOf(store, record);
+        return log && MarkBackupRecordAt(*log, record.index, value) == 1;
+    }
+    auto log = CardLogOf(store, record);
+    return log && WriteCardRecordByte(*log, record.index, CardRecordSize(store.devType),
+                                      kCardMarkOffset, static_cast<uint8_t>(value)) == 1;
+}
+
+MarkResult ApplyMark(RecordStore& store, CallRecord& record, bool marked) {
+    const int value = marked ? 1 : 0;
+    record.marked = value;
+    record.rawRecord[kCardMarkOffset] = static_cast<uint8_t>(value);
+    return {true, marked, WriteMark(store, record, value)};
+}
+
+}  // namespace
+
+DeleteResult DeleteRecords(RecordStore& store, std::span<CallRecord* const> records) {
+    DeleteResult result;
+    CurrentRecords current = IndexCurrent(store);
+    const PathResolver resolve = [&store](std::string_view stored) {
+        return store.RecordingPathOf(stored);
+    };
+    for (CallRecord* wanted : records) {
+        RecordDeletion& done = result.records.emplace_back();
+        auto found = current.find(wanted);
+        if (found == current.end()) {
+            continue;
+        }
+        CallRecord& record = **found->second;
+        done.index = record.index;
+        done.filePath = FieldUtf8(record.filePath);
+        if (record.marked == 1) {
+            done.outcome = DeleteOutcome::kSkippedMarked;
+            ++result.failed;
+            ++result.skippedMarked;
+            continue;
+        }
+        done.recording = RemoveRecordingFile(done.filePath, AllowedRoot(store, record), resolve);
+        if (done.recording == RemoveResult::kFailed) {
+            done.outcome = DeleteOutcome::kRecordingKept;
+            ++result.failed;
+            continue;
+        }
+        done.outcome = DeleteOutcome::kDeleted;
+        ++result.deleted;
+        done.logWritten = WriteDeleted(store, record);
+        const auto position = found->second;
+        current.erase(found);
+        store.ForgetDeleted(position);
+    }
+    return result;
+}
+
+MarkResult SetMark(RecordStore& store, CallRecord& record, bool marked) {
+    const CurrentRecords current = IndexCurrent(store);
+    if (!current.contains(&record)) {
+        return {};
+    }
+    return ApplyMark(store, record, marked);
+}
+
+std::vector<MarkResult> ToggleMarks(RecordStore& store, std::span<CallRecord* const> records) {
+    const CurrentRecords current = IndexCurrent(store);
+    std::vector<MarkResult> results;
+    results.reserve(records.size());
+    for (CallRecord* record : records) {
+        if (current.contains(record)) {
+            results.push_back(ApplyMark(store, *record, record->marked != 1));
+        } else {
+            results.emplace_back();
+        }
+    }
+    return results;
+}
+
+}  // namespace orvix

@@ -1,0 +1,342 @@
+#include "core/store/RecordCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/platform/File.h"
+#include "core/store/CardCallLog.h"
+#include "support/store/CardLogWriter.h"
+#include "support/store/RecordingStub.h"
+#include "support/store/StoreFixture.h"
+#include "tools/DemoCardWriter.h"
+
+namespace orvix {
+namespace {
+
+using test::ChangedOffsets;
+
+// What the store told its observers, in order: "deleted:<index>" and "freed:<index>".
+class EventLog : public RecordStoreObserver {
+public:
+    void RecordAboutToBeFreed(RecordListId, const CallRecord* record) override {
+        events.push_back("freed:" + std::to_string(record->index));
+    }
+    void ListAboutToBeCleared(RecordListId) override {}
+    void RecordDeleted(RecordListId, const CallRecord* record) override {
+        EXPECT_EQ(record->valid, 0);
+        EXPECT_EQ(record->rawRecord[0], 0);
+        events.push_back("deleted:" + std::to_string(record->index));
+    }
+    std::vector<std::string> events;
+};
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+// A card folder known to the sandbox's volume table, its records read into the store as the
+// card loader keeps them (valid ones only, each with its position).
+class CardFixture {
+public:
+    explicit CardFixture(int devType) : store(sandbox.Volumes()), devType_(devType) {
+        root = sandbox.AddCard("card");
+        drive = sandbox.LetterOf(root);
+    }
+    void Read() {
+        const std::string log = Log();
+        const size_t size = static_cast<size_t>(CardRecordSize(devType_));
+        for (size_t at = 0; at + size <= log.size(); at += size) {
+            auto record = NewCallRecord();
+            record->index = static_cast<int32_t>(at / size);
+            const auto* raw = reinterpret_cast<const uint8_t*>(log.data() + at);
+            if (ParseCardRecord(devType_, std::span(raw, size), record.get(), drive) == 1) {
+                store.cardRecords.Append(std::move(record));
+            }
+        }
+        store.devType = devType_;
+        store.showingBackup = false;
+    }
+    std::string Log() const { return ReadBytes(root / "CallLog.dat"); }
+    std::vector<CallRecord*> OfType(int32_t callType) {
+        std::vector<CallRecord*> found;
+        for (auto& r : store.cardRecords) {
+            if (r->callType == callType) {
+                found.push_back(r.get());
+            }
+        }
+        return found;
+    }
+    int RecordSize() const { return CardRecordSize(devType_); }
+
+    test::StoreSandbox sandbox;
+    RecordStore store;
+    std::filesystem::path root;
+    char drive = 0;
+
+private:
+    int devType_;
+};
+
+// Calls of May: missed calls (no recording) between a recorded one and an outgoing one; the one
+// of the 20th is marked already.
+void WriteMayCalls(int devType, const std::filesystem::path& root) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const auto& [type, day, mark] :
+         {std::tuple{3, 6, 0}, std::tuple{2, 10, 0}, std::tuple{3, 18, 0}, std::tuple{3, 20, 1},
+          std::tuple{4, 21, 0}}) {
+        test::CardEntry e;
+        e.callType = static_cast<uint8_t>(type);
+        e.month = 5;
+        e.day = day;
+        e.mark = static_cast<uint8_t>(mark);
+        if (type != kCallMissed) {
+            e.path = test::RecorderPath(devType, e, 15, type == kCallOutgoing ? "O" : "I");
+        }
+        records.push_back(test::CardRecord(devType, e));
+    }
+    test::WriteFileBytes(root / "CallLog.dat", test::Concat(records));
+}
+
+TEST(RecordCommandsTest, EachMissedCallsMarkLandsOnItsOwnBytes) {
+    for (int devType : {0, 1}) {
+        SCOPED_TRACE(devType);
+        CardFixture card(devType);
+        WriteMayCalls(devType, card.root);
+        card.Read();
+        const std::vector<CallRecord*> missed = card.OfType(kCallMissed);
+        ASSERT_EQ(missed.size(), 3u);
+        // Missed calls have no recording: all of them name the card's root.
+        ASSERT_EQ(FieldText(missed[0]->filePath), FieldText(missed[1]->filePath));
+        const std::string before = card.Log();
+        for (CallRecord* record : missed) {
+            const bool wasMarked = record->marked == 1;
+            const MarkResult result = SetMark(card.store, *record, !wasMarked);
+            EXPECT_TRUE(result.found && result.written);
+            EXPECT_EQ(result.marked, !wasMarked);
+            EXPECT_EQ(record->marked, wasMarked ? 0 : 1);
+            EXPECT_EQ(record->rawRecord[3], wasMarked ? 0 : 1);
+            const size_t at = static_cast<size_t>(record->index * card.RecordSize() + 3);
+            EXPECT_EQ(ChangedOffsets(before, card.Log()), std::vector<size_t>{at});
+            SetMark(card.store, *record, wasMarked);
+            EXPECT_EQ(card.Log(), before);
+        }
+    }
+}
+
+TEST(RecordCommandsTest, TogglingMarksEachRecordByItself) {
+    CardFixture card(0);
+    test::CardEntry missed;
+    missed.callType = kCallMissed;
+    test::CardEntry marked = missed;
+    marked.mark = 1;
+    test::WriteFileBytes(card.root / "CallLog.dat",
+                         test::Concat({test::Type0Record(missed), test::Type0Record(marked),
+                                       test::Type0Record(missed)}));
+    card.Read();
+    const std::string before = card.Log();
+    std::vector<CallRecord*> records = card.OfType(kCallMissed);
+    records.erase(records.begin());
+    const std::vector<MarkResult> results = ToggleMarks(card.store, records);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].marked);
+    EXPECT_TRUE(results[1].marked);
+    EXPECT_EQ(ChangedOffsets(before, card.Log()), (std::vector<size_t>{128 + 3, 256 + 3}));
+}
+
+TEST(RecordCommandsTest, CardDeleteTakesTheRecordItselfAndItsRecording) {
+    CardFixture card(1);
+    test::WriteDemoCard(card.root, 1);
+    card.Read();
+    EventLog events;
+    card.store.AddObserver(&events);
+    const std::vector<CallRecord*> missed = card.OfType(kCallMissed);
+    CallRecord* recorded = card.OfType(kCallOutgoing).at(0);
+    ASSERT_EQ(recorded->marked, 0);
+    CallRecord* markedRecord = nullptr;
+    for (auto& r : card.store.cardRecords) {
+        if (r->marked == 1 && markedRecord == nullptr) {
+            markedRecord = r.get();
+        }
+    }
+    ASSERT_NE(markedRecord, nullptr);
+    ASSERT_EQ(missed[1]->marked, 0);
+    std::string relative = FieldUtf8(recorded->filePath).substr(3);
+    std::replace(relative.begin(), relative.end(), '\\', '/');
+    const auto recording = card.root / relative;
+    ASSERT_TRUE(std::filesystem::is_regular_file(recording));
+    const std::string before = card.Log();
+    const size_t count = card.store.cardRecords.Count();
+
+    std::vector<CallRecord*> chosen = {missed[1], markedRecord, recorded};
+    DeleteResult result = DeleteRecords(card.store, chosen);
+    EXPECT_EQ(result.deleted, 2);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.skippedMarked, 1);
+    ASSERT_EQ(result.records.size(), 3u);
+    EXPECT_EQ(result.records[0].outcome, DeleteOutcome::kDeleted);
+    EXPECT_EQ(result.records[0].recording, RemoveResult::kMissing);  // the root is no recording
+    EXPECT_EQ(result.records[1].outcome, DeleteOutcome::kSkippedMarked);
+    EXPECT_EQ(result.records[2].outcome, DeleteOutcome::kDeleted);
+    EXPECT_EQ(result.records[2].recording, RemoveResult::kRemoved);
+    EXPECT_TRUE(result.records[0].logWritten && result.records[2].logWritten);
+    EXPECT_FALSE(std::filesystem::exists(recording));
+    EXPECT_TRUE(std::filesystem::is_directory(card.root));
+    const size_t size = static_cast<size_t>(card.RecordSize());
+    std::vector<size_t> expected = {static_cast<size_t>(missed[1]->index) * size,
+                                    static_cast<size_t>(recorded->index) * size};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ChangedOffsets(before, card.Log()), expected);
+    // Card records stay in memory, flagged, until the card is read again.
+    EXPECT_EQ(card.store.cardRecords.Count(), count);
+    EXPECT_EQ(events.events,
+              (std::vector<std::string>{"deleted:" + std::to_string(missed[1]->index),
+                                        "deleted:" + std::to_string(recorded->index)}));
+
+    // Deleted already: nothing happens again.
+    const std::string after = card.Log();
+    result = DeleteRecords(card.store, std::vector<CallRecord*>{missed[1]});
+    EXPECT_EQ(result.records.at(0).outcome, DeleteOutcome::kNotFound);
+    EXPECT_EQ(result.deleted + result.failed, 0);
+    EXPECT_FALSE(SetMark(card.store, *missed[1], true).found);
+    EXPECT_EQ(card.Log(), after);
+    card.store.RemoveObserver(&events);
+}
+
+TEST(RecordCommandsTest, BackupCommandsWriteTheRecordOfTheMonthFileAmongLookAlikes) {
+    test::StoreSandbox sandbox;
+    RecordStore store(sandbox.Volumes());
+    store.SetBackupPath(sandbox.BackupPath());
+    const auto copy = std::filesystem::path(sandbox.BackupPath()) / "VeskDeviceBackup/201108/x.wav";
+    test::WriteFileBytes(copy, test::WavStubBytes(5000));
+    const auto outside = sandbox.Root() / "elsewhere.wav";
+    test::WriteFileBytes(outside, "keep");
+    // Missed calls backed up without a recording all name the card's root.
+    std::vector<CallRecord> records = {
+        test::MakeBackupRecord(0, kCallMissed, u"D:\\"),
+        test::MakeBackupRecord(1, kCallMissed, u"D:\\"),
+        test::MakeBackupRecord(2, kCallMissed, u"D:\\"),
+        test::MakeBackupRecord(3, kCallIncoming, copy.u16string()),
+        test::MakeBackupRecord(4, kCallIncoming, outside.u16string())};
+    sandbox.WriteBackupLog(0, 201108, records);
+    for (const CallRecord& r : records) {
+        store.backupRecords.Append(std::make_unique<CallRecord>(r));
+    }
+    std::vector<CallRecord*> held;
+    for (auto& r : store.backupRecords) {
+        held.push_back(r.get());
+    }
+    EventLog events;
+    store.AddObserver(&events);
+    const auto file = sandbox.BackupLogFile(0, 201108);
+    const std::string before = ReadBytes(file);
+
+    EXPECT_TRUE(SetMark(store, *held[1], true).written);
+    std::vector<size_t> expected = {1076 + 4 + 3, 1076 + 144};  // rawRecord[3], marked
+    EXPECT_EQ(ChangedOffsets(before, ReadBytes(file)), expected);
+
+    const DeleteResult result =
+        DeleteRecords(store, std::vector<CallRecord*>{held[2], held[3], held[4]});
+    EXPECT_EQ(result.deleted, 2);
+    EXPECT_EQ(result.failed, 1);
+    EXPECT_EQ(result.records[1].recording, RemoveResult::kRemoved);
+    EXPECT_EQ(result.records[2].outcome, DeleteOutcome::kRecordingKept);
+    EXPECT_FALSE(std::filesystem::exists(copy));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+    // rawRecord[0] and valid of records 2 and 3; record 4 is untouched.
+    expected.insert(expected.end(), {2 * 1076 + 4, 2 * 1076 + 132, 3 * 1076 + 4, 3 * 1076 + 132});
+    EXPECT_EQ(ChangedOffsets(before, ReadBytes(file)), expected);
+    // Backup records go from memory; observers hear of the deletion first.
+    EXPECT_EQ(events.events,
+              (std::vector<std::string>{"deleted:2", "freed:2", "deleted:3", "freed:3"}));
+    std::vector<int32_t> left;
+    for (const auto& r : store.backupRecords) {
+        left.push_back(r->index);
+    }
+    EXPECT_EQ(left, (std::vector<int32_t>{0, 1, 4}));
+    store.RemoveObserver(&events);
+}
+
+TEST(RecordCommandsTest, FailedWritesAreReportedAndOtherListsAreLeftAlone) {
+    CardFixture card(0);
+    test::CardEntry missed;
+    missed.callType = kCallMissed;
+    test::WriteFileBytes(card.root / "CallLog.dat",
+                         test::Concat({test::Type0Record(missed), test::Type0Record(missed)}));
+    card.Read();
+    CallRecord* first = card.store.cardRecords.begin()->get();
+    CallRecord* second = std::next(card.store.cardRecords.begin())->get();
+
+    // A record of a list that is not shown is not the store's to change.
+    card.store.showingBackup = true;
+    EXPECT_FALSE(SetMark(card.store, *first, true).found);
+    EXPECT_EQ(first->marked, 0);
+    EXPECT_EQ(DeleteRecords(card.store, std::vector<CallRecord*>{first}).records[0].outcome,
+              DeleteOutcome::kNotFound);
+    card.store.showingBackup = false;
+
+    // The call log lost its second record: that write fails and says so.
+    const std::string log = card.Log();
+    test::WriteFileBytes(card.root / "CallLog.dat", log.substr(0, 128 + 40));
+    MarkResult mark = SetMark(card.store, *second, true);
+    EXPECT_TRUE(mark.found && mark.marked);
+    EXPECT_FALSE(mark.written);
+    EXPECT_EQ(second->marked, 1);  // memory follows the request
+    SetMark(card.store, *second, false);
+    const DeleteResult result = DeleteRecords(card.store, std::vector<CallRecord*>{second});
+    EXPECT_EQ(result.records[0].outcome, DeleteOutcome::kDeleted);
+    EXPECT_FALSE(result.records[0].logWritten);
+    EXPECT_EQ(card.Log(), log.substr(0, 128 + 40));
+}
+
+TEST(RecordCommandsTest, ACardFolderBoundToItsLetterIsWrittenLikeAVolume) {
+    test::StoreSandbox sandbox;
+    RecordStore store(sandbox.Volumes());
+    const auto root = sandbox.Root() / "copy-of-card";
+    test::CardEntry e;
+    e.path = "201108\\a.wav";
+    test::CardEntry escaping = e;
+    escaping.path = "..\\..\\victim.wav";
+    test::WriteFileBytes(root / "CallLog.dat",
+                         test::Concat({test::Type0Record(e), test::Type0Record(escaping)}));
+    test::WriteFileBytes(root / "201108/a.wav", test::WavStubBytes(5000));
+    const auto victim = sandbox.Root() / "victim.wav";
+    test::WriteFileBytes(victim, "keep");
+    store.BindCardFolder('g', root);
+    ASSERT_EQ(store.CardRoot('G'), root);
+    EXPECT_EQ(store.CardRoot('H'), std::nullopt);
+    const std::string log = ReadBytes(root / "CallLog.dat");
+    for (int i = 0; i < 2; ++i) {
+        auto record = NewCallRecord();
+        record->index = i;
+        ParseType0Record(std::span(reinterpret_cast<const uint8_t*>(log.data()) + i * 128, 128),
+                         record.get(), 'G');
+        store.cardRecords.Append(std::move(record));
+    }
+    store.showingBackup = false;
+    std::vector<CallRecord*> records;
+    for (auto& r : store.cardRecords) {
+        records.push_back(r.get());
+    }
+
+    EXPECT_TRUE(SetMark(store, *records[0], true).written);
+    const DeleteResult result = DeleteRecords(store, records);
+    EXPECT_EQ(result.records[0].outcome, DeleteOutcome::kSkippedMarked);
+    // A path climbing out of the card names no file of it: the record goes, the file stays.
+    EXPECT_EQ(result.records[1].outcome, DeleteOutcome::kDeleted);
+    EXPECT_EQ(result.records[1].recording, RemoveResult::kMissing);
+    EXPECT_TRUE(std::filesystem::exists(victim));
+    EXPECT_EQ(ChangedOffsets(log, ReadBytes(root / "CallLog.dat")), (std::vector<size_t>{3, 128}));
+    SetMark(store, *records[0], false);
+    EXPECT_EQ(DeleteRecords(store, std::vector<CallRecord*>{records[0]}).records[0].recording,
+              RemoveResult::kRemoved);
+    EXPECT_FALSE(std::filesystem::exists(root / "201108/a.wav"));
+}
+
+}  // namespace
+}  // namespace orvix
