@@ -10,8 +10,8 @@ AppContext::AppContext() : bridge(*this) {
     store.SetBackupPath(GetSettingString("BackupPath"));
     loader = std::make_unique<RecordLoader>(store, &bridge, SystemVolumes());
     store.AddObserver(&bridge);
-    makePlayerPane = [](AppContext& context, QWidget* parent) -> std::unique_ptr<IPlayerPane> {
-        return std::make_unique<CPlayerPane>(context.waveOut, parent);
+    makePlayerPane = [this](QWidget* parent) -> std::unique_ptr<IPlayerPane> {
+        return std::make_unique<CPlayerPane>(waveOut, parent);
     };
 }
 
@@ -22,7 +22,7 @@ AppContext::~AppContext() {
 }
 
 bool AppContext::IsBusy() const {
-    return store.loaderBusy || bridge.PendingReports() > 0 || listReaders_ > 0;
+    return ViewContext::IsBusy() || bridge.PendingReports() > 0;
 }
 
 void AppContext::StopWorkers() {

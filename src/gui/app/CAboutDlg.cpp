@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "gui/app/COrvixApp.h"
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 #include "gui/views/ImageLists.h"
 
 namespace orvix::gui {

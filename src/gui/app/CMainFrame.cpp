@@ -12,10 +12,10 @@
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
-#include "gui/app/CommandIds.h"
-#include "gui/app/LangText.h"
-#include "gui/app/MessageBoxes.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/base/CommandIds.h"
+#include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 
@@ -68,6 +68,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context) {
     setObjectName(QStringLiteral("mainFrame"));
     context_.frame = this;
+    context_.host = this;
     BuildMenus();
     BuildStatusBar();
     view_ = new COrvixView(context_, this);
@@ -93,6 +94,7 @@ CMainFrame::~CMainFrame() {
     }
     if (context_.frame == this) {
         context_.frame = nullptr;
+        context_.host = nullptr;
     }
 }
 

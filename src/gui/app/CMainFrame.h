@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 
+#include "gui/views/ViewContext.h"
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -20,7 +22,7 @@ class AppContext;
 class CLoadProgressDlg;
 class COrvixView;
 
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public RecordViewHost {
     Q_OBJECT
 public:
     explicit CMainFrame(AppContext& context, QWidget* parent = nullptr);
@@ -29,11 +31,11 @@ public:
     COrvixView* View() const { return view_; }
     CLoadProgressDlg* ProgressDialog() const { return progressDialog_; }
 
-    void ShowCategoryStatus(int paneId, int count);
+    void ShowCategoryStatus(int paneId, int count) override;
     void ShowDiskStatus();
     void ShowRebuildStatus(char drive, bool running);
     void ReloadBackupsLater();
-    void RefreshCurrentList();
+    void RefreshCurrentList() override;
     void RetextFrame();
     // The device library's notification: kind 0 connection, 1 parameter, 2 written.
     void OnDeviceNotify(int kind, int value);

@@ -9,8 +9,8 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
 #include "gui/app/COrvixDoc.h"
-#include "gui/app/LangText.h"
 #include "gui/audio/QtAudioSink.h"
+#include "gui/base/LangText.h"
 
 namespace orvix::gui {
 

@@ -1,7 +1,7 @@
 #include "gui/app/StatusTexts.h"
 
 #include "core/store/RecordCategory.h"
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 
 namespace orvix::gui {
 

@@ -9,7 +9,7 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/CMainFrame.h"
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 #include "gui/views/RecordRowFormat.h"

@@ -13,7 +13,7 @@
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "core/store/RecordingLocation.h"
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 #include "gui/audio/CWaveformCtrl.h"
 #include "gui/views/CSortListCtrl.h"
 

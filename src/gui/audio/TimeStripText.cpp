@@ -1,6 +1,6 @@
 #include "gui/audio/TimeStripText.h"
 
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 
 namespace orvix::gui {
 

@@ -4,7 +4,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 #include "gui/views/ImageLists.h"
 
 namespace orvix::gui {

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QUrl>
 
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 
 #ifdef ORVIX_HAVE_WEBENGINE
 #include <QWebEngineView>

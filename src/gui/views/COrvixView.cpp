@@ -11,11 +11,9 @@
 
 #include "core/platform/TextCodec.h"
 #include "core/store/RecordCommands.h"
-#include "gui/app/AppContext.h"
-#include "gui/app/CMainFrame.h"
-#include "gui/app/CommandIds.h"
-#include "gui/app/LangText.h"
-#include "gui/app/MessageBoxes.h"
+#include "gui/base/CommandIds.h"
+#include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CInfoPane.h"
 #include "gui/views/CQueryDlg.h"
@@ -23,6 +21,7 @@
 #include "gui/views/IPlayerPane.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -46,9 +45,10 @@ constexpr int kPaneOrder[] = {2, 3, 4, 5, 1, 6, 7, 8, 9, 10};
 
 }  // namespace
 
-COrvixView::COrvixView(AppContext& context, QWidget* parent) : QWidget(parent), context_(context) {
+COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("orvixView"));
     context_.view = this;
+    context_.pages = this;
 
     recordToolBar_ = MakeToolBar({{ID_PLAY, 0, 8, false},
                                   {ID_DELETE, 1, 9, false},
@@ -77,7 +77,7 @@ COrvixView::COrvixView(AppContext& context, QWidget* parent) : QWidget(parent), 
         context_.categoryPanes[category] = pane;
         connect(pane, &CRecordListPane::CommandRequested, this, &COrvixView::OnCommand);
     }
-    player_ = context_.makePlayerPane(context_, this);
+    player_ = context_.makePlayerPane(this);
     // The device pages come with the device settings; until then the page shows its title.
     devicePage_ = new QLabel(this);
     devicePage_->setObjectName(QStringLiteral("devicePage"));
@@ -110,6 +110,7 @@ COrvixView::~COrvixView() {
     }
     if (context_.view == this) {
         context_.view = nullptr;
+        context_.pages = nullptr;
     }
 }
 
@@ -224,8 +225,8 @@ void COrvixView::ShowPane(int paneId) {
         tree_->SelectPaneNode(paneId);  // calls back here with the tree in step
     }
     if (paneId < 0 || paneId > 11) {
-        if (context_.frame != nullptr) {
-            context_.frame->ShowCategoryStatus(paneId, 0);
+        if (context_.host != nullptr) {
+            context_.host->ShowCategoryStatus(paneId, 0);
         }
         return;
     }
@@ -246,12 +247,12 @@ void COrvixView::ShowPane(int paneId) {
 }
 
 void COrvixView::ReportCurrentPane() {
-    if (context_.frame == nullptr) {
+    if (context_.host == nullptr) {
         return;
     }
     CRecordListPane* pane = Pane(currentPage_);
-    context_.frame->ShowCategoryStatus(currentPage_,
-                                       pane != nullptr ? pane->List()->GetItemCount() : 0);
+    context_.host->ShowCategoryStatus(currentPage_,
+                                      pane != nullptr ? pane->List()->GetItemCount() : 0);
 }
 
 void COrvixView::Place(QWidget* child, int x, int y, int w, int h) {
@@ -368,8 +369,8 @@ void COrvixView::OnCommand(int id) {
             return;
         }
         case ID_REFRESH:
-            if (context_.frame != nullptr) {
-                context_.frame->RefreshCurrentList();
+            if (context_.host != nullptr) {
+                context_.host->RefreshCurrentList();
             }
             return;
         default:

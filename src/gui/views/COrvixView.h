@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/store/RecordList.h"
+#include "gui/views/ViewContext.h"
 
 class QToolBar;
 class QAction;
@@ -19,23 +20,22 @@ class QMenu;
 
 namespace orvix::gui {
 
-class AppContext;
 class CCategoryTreePane;
 class CInfoPane;
 class CRecordListPane;
 class CSortListCtrl;
 class IPlayerPane;
 
-class COrvixView : public QWidget {
+class COrvixView : public QWidget, public RecordPages {
     Q_OBJECT
 public:
-    explicit COrvixView(AppContext& context, QWidget* parent = nullptr);
+    explicit COrvixView(ViewContext& context, QWidget* parent = nullptr);
     ~COrvixView() override;
 
     // Shows page `paneId` (0 information, 1..10 a category's list, 11 the device page), keeps the
     // tree in step and reports the page and its row count to the frame.
-    void ShowPane(int paneId);
-    int CurrentPage() const { return currentPage_; }
+    void ShowPane(int paneId) override;
+    int CurrentPage() const override { return currentPage_; }
     // The list of the current page 1..10, else null.
     CSortListCtrl* CurrentList() const;
     CRecordListPane* Pane(int category) const;
@@ -52,12 +52,12 @@ public:
     void SetDeviceName(const QString& name);
     void SetRemarkColumnWidth(int width);
     // Reports the current page and its row count to the frame.
-    void ReportCurrentPane();
+    void ReportCurrentPane() override;
 
     void OnCommand(int id);
     // A command of another part of the program; its buttons and menu items appear once registered.
     void RegisterCommand(int id, std::function<void()> handler);
-    bool HasCommand(int id) const;
+    bool HasCommand(int id) const override;
     // The drop-down menu of a toolbar button as it would open now (caller owns it); null when the
     // button has none.
     QMenu* BuildDropDownMenu(int id, QWidget* parent);
@@ -83,7 +83,7 @@ private:
     void DeleteSelected(CRecordListPane* pane);
     bool Busy();
 
-    AppContext& context_;
+    ViewContext& context_;
     QToolBar* recordToolBar_ = nullptr;
     QToolBar* importToolBar_ = nullptr;
     CInfoPane* info_ = nullptr;

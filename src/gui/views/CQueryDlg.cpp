@@ -15,11 +15,10 @@
 #include "core/settings/Settings.h"
 #include "core/store/AutomationDate.h"
 #include "core/store/RecordCategory.h"
-#include "gui/app/AppContext.h"
-#include "gui/app/LangText.h"
-#include "gui/views/COrvixView.h"
+#include "gui/base/LangText.h"
 #include "gui/views/CRecordListPane.h"
 #include "gui/views/RecordRowFormat.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -54,7 +53,7 @@ QString CQueryDlg::PickerFormat() {
     return date + QLatin1Char(' ') + time;
 }
 
-CQueryDlg::CQueryDlg(AppContext& context, int paneId, QWidget* parent)
+CQueryDlg::CQueryDlg(ViewContext& context, int paneId, QWidget* parent)
     : QDialog(parent), context_(context), paneId_(paneId) {
     setObjectName(QStringLiteral("queryDialog"));
     setWindowTitle(Lang(7));
@@ -227,8 +226,8 @@ void CQueryDlg::Search() {
     if (worker_.joinable()) {
         return;
     }
-    if (context_.view != nullptr) {
-        context_.view->ShowPane(kCategoryQuery);
+    if (context_.pages != nullptr) {
+        context_.pages->ShowPane(kCategoryQuery);
     }
     QueryConditions conditions = ReadConditions();
     conditions.Normalize();
@@ -273,9 +272,9 @@ void CQueryDlg::Search() {
                             pane->AppendRows(std::move(rows));
                         }
                         progress_->setValue(position);
-                        if (context_.view != nullptr &&
-                            context_.view->CurrentPage() == kCategoryQuery) {
-                            context_.view->ReportCurrentPane();
+                        if (context_.pages != nullptr &&
+                            context_.pages->CurrentPage() == kCategoryQuery) {
+                            context_.pages->ReportCurrentPane();
                         }
                     },
                     Qt::QueuedConnection);

@@ -19,12 +19,12 @@ class QPushButton;
 
 namespace orvix::gui {
 
-class AppContext;
+class ViewContext;
 
 class CQueryDlg : public QDialog {
     Q_OBJECT
 public:
-    CQueryDlg(AppContext& context, int paneId, QWidget* parent = nullptr);
+    CQueryDlg(ViewContext& context, int paneId, QWidget* parent = nullptr);
     ~CQueryDlg() override;
 
     // The conditions as the controls hold them, before the empty-text and no-type rules.
@@ -50,7 +50,7 @@ private:
     void StopSearch();
     void SearchDone(bool stopped);
 
-    AppContext& context_;
+    ViewContext& context_;
     int paneId_;
     QCheckBox* timeCheck_;
     QLabel* startLabel_;

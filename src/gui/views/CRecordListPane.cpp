@@ -11,12 +11,11 @@
 #include "core/store/RecordCategory.h"
 #include "core/store/RecordCommands.h"
 #include "core/store/RecordRemark.h"
-#include "gui/app/AppContext.h"
-#include "gui/app/CommandIds.h"
-#include "gui/app/LangText.h"
-#include "gui/views/COrvixView.h"
+#include "gui/base/CommandIds.h"
+#include "gui/base/LangText.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -38,7 +37,7 @@ QString NoteText(const std::string& note) {
 
 }  // namespace
 
-CRecordListPane::CRecordListPane(AppContext& context, QWidget* parent)
+CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
     : QWidget(parent), context_(context), list_(new CSortListCtrl(this)) {
     list_->setObjectName(QStringLiteral("1001"));
     auto* layout = new QVBoxLayout(this);
@@ -313,7 +312,7 @@ QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
     const bool nothingSelected = list_->GetSelectedCount() == 0;
     const bool devType1 = context_.store.devType == 1;
     auto available = [this](int id) {
-        return context_.view == nullptr || context_.view->HasCommand(id);
+        return context_.pages == nullptr || context_.pages->HasCommand(id);
     };
     struct Item {
         int text;

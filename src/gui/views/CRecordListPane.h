@@ -16,12 +16,12 @@ class QMenu;
 
 namespace orvix::gui {
 
-class AppContext;
+class ViewContext;
 
 class CRecordListPane : public QWidget {
     Q_OBJECT
 public:
-    CRecordListPane(AppContext& context, QWidget* parent = nullptr);
+    CRecordListPane(ViewContext& context, QWidget* parent = nullptr);
     ~CRecordListPane() override;
 
     void SetCategory(int category) { category_ = category; }
@@ -69,7 +69,7 @@ private:
     void ApplyKnownFacts(int firstRow);
     void RefreshSlice();
 
-    AppContext& context_;
+    ViewContext& context_;
     CSortListCtrl* list_;
     int category_ = 1;
     QTimer refreshTimer_;

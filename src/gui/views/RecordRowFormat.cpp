@@ -6,7 +6,7 @@
 
 #include "core/store/AutomationDate.h"
 #include "core/store/RecordRemark.h"
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 
 namespace orvix::gui {
 

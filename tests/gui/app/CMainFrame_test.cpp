@@ -10,7 +10,7 @@
 #include "core/store/CardCallLog.h"
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
-#include "gui/app/CommandIds.h"
+#include "gui/base/CommandIds.h"
 #include "gui/app/SingleInstanceLock.h"
 #include "gui/app/StatusTexts.h"
 #include "gui/support/GuiFixture.h"

@@ -21,8 +21,8 @@
 #include "core/store/CallRecord.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
-#include "gui/app/LangText.h"
-#include "gui/app/MessageBoxes.h"
+#include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
 #include "gui/support/CPlayerPanePlaceholder.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
@@ -190,7 +190,7 @@ inline void GuiFixture::StartFrame() {
     context_ = std::make_unique<AppContext>();
     context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
     // The player has tests of its own; here a stand-in shows what it was handed.
-    context_->makePlayerPane = [](AppContext&, QWidget* parent) -> std::unique_ptr<IPlayerPane> {
+    context_->makePlayerPane = [](QWidget* parent) -> std::unique_ptr<IPlayerPane> {
         return std::make_unique<CPlayerPanePlaceholder>(parent);
     };
     frame_ = std::make_unique<CMainFrame>(*context_);

@@ -5,7 +5,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "gui/app/CommandIds.h"
+#include "gui/base/CommandIds.h"
 #include "gui/support/CPlayerPanePlaceholder.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "core/store/CardCallLog.h"
-#include "gui/app/CommandIds.h"
+#include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CQueryDlg.h"
 #include "gui/views/RecordRowFormat.h"

@@ -1,6 +1,6 @@
-#include "gui/app/MessageBoxes.h"
+#include "gui/base/MessageBoxes.h"
 
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 
 namespace orvix::gui {
 

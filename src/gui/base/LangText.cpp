@@ -1,4 +1,4 @@
-#include "gui/app/LangText.h"
+#include "gui/base/LangText.h"
 
 #include <QApplication>
 #include <QFont>
