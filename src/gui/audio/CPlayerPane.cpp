@@ -13,8 +13,8 @@
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "core/store/RecordingLocation.h"
-#include "gui/base/LangText.h"
 #include "gui/audio/CWaveformCtrl.h"
+#include "gui/base/LangText.h"
 #include "gui/views/CSortListCtrl.h"
 
 namespace orvix::gui {
