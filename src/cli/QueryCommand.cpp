@@ -146,6 +146,7 @@ void AddQuery(CommandLine& cli) {
     options.footer(
         "T is YYYY-MM-DD[THH:MM[:SS]]; a time left out is the first second (--from) or the last\n"
         "second (--to) of the day or minute, so --from 2011-08-10 --to 2011-08-10 is that day.\n"
+        "LIST names call types without spaces, e.g. incoming,missed (notes are types 5 to 7).\n"
         "Without a condition every record is printed. Records print as list prints them.\n"
         "Exit status: 0 done, 1 the card's call log cannot be read, 2 a bad command line,\n"
         "3 a backup month file could not be read (named on stderr; the rest was searched).");

@@ -366,6 +366,26 @@ TEST_F(RecordCommandsCliTest, DeleteRemovesTheRecordingThenClearsTheValidByte) {
     ExpectOnly(before, test::Snapshot(sandbox.Root()), {});
 }
 
+TEST_F(RecordCommandsCliTest, AnUnreadableMonthFileIsNeverTakenForSuccess) {
+    const std::string backups = sandbox.BackupPath();
+    const fs::path december = sandbox.BackupLogFile(0, 201112);
+    fs::create_directories(december);  // a folder where a month's log should be
+    const std::string unreadable = december.string() + ": cannot be read";
+
+    test::CliResult r = Run({"query", "--backups", backups, "--type", "0", "--types", "incoming"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(Indexes(r.out), (std::vector<int>{0, 2, 3, 0}));  // the other months' records
+    EXPECT_EQ(r.err, "orvix-cli: " + unreadable + "; its records were not searched\n");
+
+    r = Run({"mark", "--backups", backups, "--type", "0", "--month", "201112", "--index", "0"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "orvix-cli: " + unreadable + "\n");
+
+    r = Run({"mark", "--backups", backups, "--type", "0", "--month", "201107", "--index", "0"});
+    EXPECT_EQ(r.status, 0) << r.err;
+}
+
 TEST_F(RecordCommandsCliTest, BadArgumentsExitTwoAndWriteNothing) {
     const std::string root = card().string();
     const std::string backups = sandbox.BackupPath();
