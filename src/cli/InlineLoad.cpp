@@ -35,6 +35,7 @@ std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSou
         store.devType = source.type.value;
         RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
         loader.LoadBackups();
+        store.showingBackup = true;
         if (unreadable != nullptr) {
             *unreadable = loader.LastLoadReport().unreadableFiles;
         }
@@ -49,6 +50,8 @@ std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSou
         Fail(callLog.string() + ": cannot be read");
         return std::nullopt;
     }
+    store.showingBackup = false;
+    store.BindCardFolder(source.card.drive, source.card.root);
     return BindDriveToFolder(source.card.drive, source.card.root);
 }
 

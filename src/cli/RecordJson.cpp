@@ -41,6 +41,11 @@ std::string RemarkText(const CallRecord& record, int devType, const PathResolver
 
 void WriteRecordJson(JsonWriter& json, const CallRecord& record, int devType,
                      const PathResolver& resolve) {
+    WriteRecordJson(json, record, devType, RemarkText(record, devType, resolve));
+}
+
+void WriteRecordJson(JsonWriter& json, const CallRecord& record, int devType,
+                     const std::string& remark) {
     json.BeginObject()
         .Field("index", record.index)
         .Field("callType", record.callType)
@@ -53,7 +58,7 @@ void WriteRecordJson(JsonWriter& json, const CallRecord& record, int devType,
         .Field("recordSeconds", record.recordSeconds)
         .Field("cardPath", FieldUtf8(record.cardPath))
         .Field("filePath", FieldUtf8(record.filePath))
-        .Field("remark", RemarkText(record, devType, resolve));
+        .Field("remark", remark);
     json.Key("categories").BeginArray();
     for (int category : ListedCategories(record, devType)) {
         json.Int(category);
@@ -76,6 +81,22 @@ std::string RecordLine(const CallRecord& record, int devType, const PathResolver
         line += field;
     }
     return line;
+}
+
+void PrintRecords(std::ostream& out, std::span<const CallRecord* const> records, int devType,
+                  bool json, const PathResolver& resolve) {
+    if (json) {
+        JsonWriter writer(out);
+        writer.BeginObject().Field("deviceType", devType).Key("records").BeginArray();
+        for (const CallRecord* record : records) {
+            WriteRecordJson(writer, *record, devType, resolve);
+        }
+        writer.EndArray().EndObject();
+        return;
+    }
+    for (const CallRecord* record : records) {
+        out << RecordLine(*record, devType, resolve) << '\n';
+    }
 }
 
 }  // namespace orvix::cli

@@ -1,6 +1,8 @@
 #pragma once
 // How orvix-cli prints a call record: the JSON object of the command-line contract and a
 // tab-separated text line with the same fields in the same order.
+#include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,10 +28,18 @@ std::string RemarkText(const CallRecord& record, int devType,
 
 void WriteRecordJson(JsonWriter& json, const CallRecord& record, int devType,
                      const PathResolver& resolve = SystemPathResolver());
+// The same with the remark column already read (before the recording goes).
+void WriteRecordJson(JsonWriter& json, const CallRecord& record, int devType,
+                     const std::string& remark);
 
 // index, start, callType, marked, number, name, callSeconds, recordSeconds, cardPath, filePath,
 // categories ("1,3"), remark; tab-separated.
 std::string RecordLine(const CallRecord& record, int devType,
                        const PathResolver& resolve = SystemPathResolver());
+
+// `records` as list and query print them: one RecordLine each, or one JSON object
+// {"deviceType":N,"records":[...]}.
+void PrintRecords(std::ostream& out, std::span<const CallRecord* const> records, int devType,
+                  bool json, const PathResolver& resolve);
 
 }  // namespace orvix::cli

@@ -20,18 +20,12 @@ namespace orvix::cli {
 namespace {
 
 void PrintRecords(const RecordList& records, int devType, bool json, const PathResolver& resolve) {
-    if (json) {
-        JsonWriter writer(std::cout);
-        writer.BeginObject().Field("deviceType", devType).Key("records").BeginArray();
-        for (const auto& record : records) {
-            WriteRecordJson(writer, *record, devType, resolve);
-        }
-        writer.EndArray().EndObject();
-        return;
-    }
+    std::vector<const CallRecord*> all;
+    all.reserve(records.Count());
     for (const auto& record : records) {
-        std::cout << RecordLine(*record, devType, resolve) << '\n';
+        all.push_back(record.get());
     }
+    cli::PrintRecords(std::cout, all, devType, json, resolve);
 }
 
 struct ListArgs {

@@ -22,5 +22,8 @@ int main(int argc, char** argv) {
     AddInfo(cli);
     AddDecode(cli);
     AddExportWav(cli);
+    AddQuery(cli);
+    AddMark(cli);
+    AddDelete(cli);
     return cli.Run({argv + 1, argv + argc}, std::cout, std::cerr);
 }

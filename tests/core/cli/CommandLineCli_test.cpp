@@ -3,13 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "core/cli/FileSnapshot.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
@@ -20,18 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every folder and file below `root`, with the file's bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& root) {
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        std::string& bytes = entries[entry.path().string()];
-        if (entry.is_regular_file()) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
-        }
-    }
-    return entries;
-}
+using test::Snapshot;
 
 class CommandLineCliTest : public ::testing::Test {
 protected:
