@@ -1,7 +1,9 @@
 #include "core/store/CardWriteBack.h"
 
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "core/platform/File.h"
@@ -29,8 +31,15 @@ std::optional<std::string> CardLogOf(char drive, const VolumeTable& volumes) {
     return NativeCardPath(stored, volumes);
 }
 
+bool SameCall(const CallRecord& a, const CallRecord& b) {
+    return a.callType == b.callType &&
+           std::memcmp(&a.startTime, &b.startTime, sizeof a.startTime) == 0 &&
+           FieldText(a.number) == FieldText(b.number) &&
+           FieldText(a.cardPath) == FieldText(b.cardPath);
+}
+
 int UpdateBackupRecord(const std::filesystem::path& backupLog, int index, size_t byteOffset,
-                       size_t fieldOffset, int32_t value) {
+                       size_t fieldOffset, int32_t value, const CallRecord* expected = nullptr) {
     File file = File::OpenReadWrite(backupLog);
     if (!file.IsOpen() || !HoldsRecord(file, index, kCallRecordSize)) {
         return 0;
@@ -39,6 +48,13 @@ int UpdateBackupRecord(const std::filesystem::path& backupLog, int index, size_t
     uint8_t bytes[kCallRecordSize];
     if (file.ReadAt(at, bytes, sizeof bytes) != static_cast<int64_t>(sizeof bytes)) {
         return 0;
+    }
+    if (expected != nullptr) {
+        auto onDisk = std::make_unique<CallRecord>();
+        std::memcpy(onDisk.get(), bytes, sizeof bytes);
+        if (!SameCall(*onDisk, *expected)) {
+            return 0;
+        }
     }
     bytes[byteOffset] = static_cast<uint8_t>(value);
     std::memcpy(bytes + fieldOffset, &value, sizeof value);
@@ -61,6 +77,42 @@ int WriteCardRecordByte(const std::filesystem::path& callLog, int index, int rec
     }
     int64_t at = static_cast<int64_t>(index) * recordSize + offsetInRecord;
     return file.WriteAt(at, &value, 1) ? 1 : 0;
+}
+
+int WriteCardRecordByteOf(const std::filesystem::path& callLog, const CallRecord& expected,
+                          int devType, int offsetInRecord, uint8_t value) {
+    const int recordSize = CardRecordSize(devType);
+    File file = File::OpenReadWrite(callLog);
+    if (!file.IsOpen() || !HoldsRecord(file, expected.index, recordSize)) {
+        return 0;
+    }
+    const int64_t at = static_cast<int64_t>(expected.index) * recordSize;
+    uint8_t raw[kMaxCardRecordSize];
+    if (file.ReadAt(at, raw, recordSize) != recordSize) {
+        return 0;
+    }
+    raw[kCardValidOffset] = 1;  // a record deleted meanwhile still names its call
+    const char16_t drive = expected.cardPath[0];
+    auto onDisk = std::make_unique<CallRecord>();
+    if (drive >= 0x80 ||
+        ParseCardRecord(devType, std::span<const uint8_t>(raw, static_cast<size_t>(recordSize)),
+                        onDisk.get(), static_cast<char>(drive)) != 1 ||
+        !SameCall(*onDisk, expected)) {
+        return 0;
+    }
+    return file.WriteAt(at + offsetInRecord, &value, 1) ? 1 : 0;
+}
+
+int DeleteBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected) {
+    return UpdateBackupRecord(backupLog, expected.index, offsetof(CallRecord, rawRecord),
+                              offsetof(CallRecord, valid), 0, &expected);
+}
+
+int MarkBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected,
+                       int value) {
+    return UpdateBackupRecord(backupLog, expected.index,
+                              offsetof(CallRecord, rawRecord) + kCardMarkOffset,
+                              offsetof(CallRecord, marked), value, &expected);
 }
 
 int DeleteCardRecord(char drive, int index, int devType, const VolumeTable& volumes) {

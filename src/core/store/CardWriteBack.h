@@ -32,4 +32,13 @@ int WriteCardRecordByte(const std::filesystem::path& callLog, int index, int rec
 int DeleteBackupRecordAt(const std::filesystem::path& backupLog, int index);
 int MarkBackupRecordAt(const std::filesystem::path& backupLog, int index, int value);
 
+// The same at `expected.index`, only while the record there still names the call `expected` names
+// (its type, start, number and recorder path): a file that changed since it was read, or a record
+// read from another file, is never written at another call's position.
+int WriteCardRecordByteOf(const std::filesystem::path& callLog, const CallRecord& expected,
+                          int devType, int offsetInRecord, uint8_t value);
+int DeleteBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected);
+int MarkBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected,
+                       int value);
+
 }  // namespace orvix

@@ -61,21 +61,20 @@ std::optional<std::filesystem::path> AllowedRoot(RecordStore& store, const CallR
 bool WriteDeleted(RecordStore& store, const CallRecord& record) {
     if (store.showingBackup) {
         auto log = BackupLogOf(store, record);
-        return log && DeleteBackupRecordAt(*log, record.index) == 1;
+        return log && DeleteBackupRecordOf(*log, record) == 1;
     }
     auto log = CardLogOf(store, record);
-    return log && WriteCardRecordByte(*log, record.index, CardRecordSize(store.devType),
-                                      kCardValidOffset, 0) == 1;
+    return log && WriteCardRecordByteOf(*log, record, store.devType, kCardValidOffset, 0) == 1;
 }
 
 bool WriteMark(RecordStore& store, const CallRecord& record, int value) {
     if (store.showingBackup) {
         auto log = BackupLogOf(store, record);
-        return log && MarkBackupRecordAt(*log, record.index, value) == 1;
+        return log && MarkBackupRecordOf(*log, record, value) == 1;
     }
     auto log = CardLogOf(store, record);
-    return log && WriteCardRecordByte(*log, record.index, CardRecordSize(store.devType),
-                                      kCardMarkOffset, static_cast<uint8_t>(value)) == 1;
+    return log && WriteCardRecordByteOf(*log, record, store.devType, kCardMarkOffset,
+                                        static_cast<uint8_t>(value)) == 1;
 }
 
 MarkResult ApplyMark(RecordStore& store, CallRecord& record, bool marked) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <tuple>
@@ -292,6 +293,37 @@ TEST(RecordCommandsTest, FailedWritesAreReportedAndOtherListsAreLeftAlone) {
     EXPECT_EQ(result.records[0].outcome, DeleteOutcome::kDeleted);
     EXPECT_FALSE(result.records[0].logWritten);
     EXPECT_EQ(card.Log(), log.substr(0, 128 + 40));
+}
+
+TEST(RecordCommandsTest, AChangedFileIsNeverWrittenAtAnotherCallsPosition) {
+    // The card's call log was rewritten after it was read: the 18 May missed call's position now
+    // holds the outgoing call of the 21st.
+    CardFixture card(0);
+    WriteMayCalls(0, card.root);
+    card.Read();
+    CallRecord* missed18 = card.OfType(kCallMissed)[1];
+    std::string log = card.Log();
+    std::swap_ranges(log.begin() + 2 * 128, log.begin() + 3 * 128, log.begin() + 4 * 128);
+    test::WriteFileBytes(card.root / "CallLog.dat", log);
+    EXPECT_FALSE(SetMark(card.store, *missed18, true).written);
+    EXPECT_FALSE(
+        DeleteRecords(card.store, std::vector<CallRecord*>{missed18}).records[0].logWritten);
+    EXPECT_EQ(card.Log(), log);
+
+    // A month file holding a call of another month: that month's own file is not touched.
+    test::StoreSandbox sandbox;
+    RecordStore store(sandbox.Volumes());
+    store.SetBackupPath(sandbox.BackupPath());
+    sandbox.WriteBackupLog(0, 201108, {test::MakeBackupRecord(0, kCallMissed, u"D:\\", 2011, 9)});
+    sandbox.WriteBackupLog(0, 201109, {test::MakeBackupRecord(0, kCallIncoming, u"D:\\", 2011, 9)});
+    store.backupRecords.Append(
+        std::make_unique<CallRecord>(test::MakeBackupRecord(0, kCallMissed, u"D:\\", 2011, 9)));
+    const auto september = sandbox.BackupLogFile(0, 201109);
+    const std::string before = ReadBytes(september);
+    CallRecord* strayed = store.backupRecords.begin()->get();
+    EXPECT_FALSE(SetMark(store, *strayed, true).written);
+    EXPECT_FALSE(DeleteRecords(store, std::vector<CallRecord*>{strayed}).records[0].logWritten);
+    EXPECT_EQ(ReadBytes(september), before);
 }
 
 TEST(RecordCommandsTest, ACardFolderBoundToItsLetterIsWrittenLikeAVolume) {
