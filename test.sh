@@ -75,7 +75,7 @@ tsan() {
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_TSAN=ON \
         -DORVIX_WERROR=ON -DORVIX_BUILD_BENCH=OFF
     cmake --build build-tsan -j "$jobs"
-    TSAN_OPTIONS="suppressions=$sanitizers/tsan.supp:second_deadlock_stack=1:halt_on_error=1" \
+    TSAN_OPTIONS="suppressions=$sanitizers/tsan.supp:second_deadlock_stack=1:halt_on_error=1:die_after_fork=0" \
         ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 \
         -E '^audio_real_playback$'
 }
