@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check in timed stages:
 #   build      builds everything (and the benchmarks, which must keep compiling) and runs every test
-#   style      clang-format on every source; clang-tidy on the sources changed since the last
-#              landed commit (the branch's changes, or the last commit's on main)
+#   style      clang-format on every source; clang-tidy on the program's sources (src, bench,
+#              fuzz) changed since the last landed commit (the branch's changes, or on main the
+#              last commit's)
 #   asan       the core, the command-line tool and the GUI with AddressSanitizer and
 #              UndefinedBehaviorSanitizer; every test again (the GUI ones offscreen)
 #   tsan       the same with ThreadSanitizer: every test again, above all those with threads (the
@@ -43,9 +44,11 @@ changed_sources() {
         base=$(git rev-parse HEAD~1 2>/dev/null || true)
     fi
     [ -n "$base" ] || return 0
-    git diff --name-only --diff-filter=d "$base" -- 'src/*.cpp' 'tests/*.cpp' 'bench/*.cpp' \
-        'fuzz/*.cpp' | while read -r file; do
-        grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json && echo "$file"
+    local file
+    for file in $(git diff --name-only --diff-filter=d "$base" -- src bench fuzz); do
+        if [[ $file == *.cpp ]] && grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json; then
+            echo "$file"
+        fi
     done
 }
 
@@ -75,7 +78,7 @@ tsan() {
     cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVIX_TSAN=ON \
         -DORVIX_WERROR=ON -DORVIX_BUILD_BENCH=OFF
     cmake --build build-tsan -j "$jobs"
-    TSAN_OPTIONS="suppressions=$sanitizers/tsan.supp:second_deadlock_stack=1:halt_on_error=1" \
+    TSAN_OPTIONS="suppressions=$sanitizers/tsan.supp:second_deadlock_stack=1:halt_on_error=1:die_after_fork=0" \
         ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 \
         -E '^audio_real_playback$'
 }

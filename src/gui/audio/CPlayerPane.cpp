@@ -249,19 +249,22 @@ void CPlayerPane::StartDecodeThreads(DecodeKind kind) {
             std::lock_guard lock(decodeLock);
             waveform->DrawSamples(count, samples, static_cast<int>(block), seconds);
         },
-        [this, generation, kind](bool finished) {
+        [this, generation](bool finished) {
             if (finished) {
-                QMetaObject::invokeMethod(
-                    this, [this, generation, kind] { FinishDecoding(generation, kind); },
-                    Qt::QueuedConnection);
+                // The generation goes through an atomic and the call carries nothing: what a
+                // queued lambda captured would reach the UI thread only through Qt's event queue.
+                finishedGeneration_ = generation;
+                QMetaObject::invokeMethod(this, &CPlayerPane::FinishDecoding, Qt::QueuedConnection);
             }
         });
 }
 
-void CPlayerPane::FinishDecoding(uint64_t generation, DecodeKind kind) {
-    if (generation != decodeGeneration_ || IsDecoding() || decodeJob_.StopRequested()) {
+void CPlayerPane::FinishDecoding() {
+    const uint64_t finished = finishedGeneration_.exchange(0);  // one call per finished job
+    if (finished != decodeGeneration_ || IsDecoding() || decodeJob_.StopRequested()) {
         return;  // an open or redraw that was stopped, or replaced meanwhile
     }
+    const DecodeKind kind = decodeKind_;
     JoinDecodeThreads();
     opened_ = true;
     waveform->RedrawWaveform();

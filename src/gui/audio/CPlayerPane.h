@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -101,7 +102,8 @@ private:
 
     bool OpenRecording();
     void StartDecodeThreads(DecodeKind kind);
-    void FinishDecoding(uint64_t generation, DecodeKind kind);
+    // The decode job of decodeGeneration_ has drawn every block.
+    void FinishDecoding();
     // Asks the decode threads to end and waits up to 500 ms for each.
     void StopDecodeThreads();
     void JoinDecodeThreads();
@@ -156,6 +158,7 @@ private:
     DecodeKind decodeKind_ = DecodeKind::kOpen;
     DecodeKind pendingKind_ = DecodeKind::kOpen;  // what timer 11 does
     uint64_t decodeGeneration_ = 0;
+    std::atomic<uint64_t> finishedGeneration_{0};  // set by the job's last thread
 
     CSortListCtrl* recordList = nullptr;
     int currentRow = 0;

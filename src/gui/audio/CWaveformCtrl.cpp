@@ -52,16 +52,16 @@ void CWaveformCtrl::RequestUpdate() {
     // Seconds arrive by the thousand while a long recording is drawn: show them a few dozen
     // times a second, not after each one.
     if (!updatePending_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                QTimer::singleShot(kFillRepaintMs, this, [this] {
-                    updatePending_ = false;
-                    update();
-                });
-            },
-            Qt::QueuedConnection);
+        // A member, not a lambda: nothing the drawing thread made travels with the call.
+        QMetaObject::invokeMethod(this, &CWaveformCtrl::ScheduleRepaint, Qt::QueuedConnection);
     }
+}
+
+void CWaveformCtrl::ScheduleRepaint() {
+    QTimer::singleShot(kFillRepaintMs, this, [this] {
+        updatePending_ = false;
+        update();
+    });
 }
 
 void CWaveformCtrl::Reset() {

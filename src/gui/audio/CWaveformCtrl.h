@@ -92,6 +92,7 @@ private:
     bool GeometryIsCurrent() const;
     void RecreateSurface();
     void RequestUpdate();
+    void ScheduleRepaint();  // UI thread
     int SecondsAt(int x) const;
 
     std::mutex* surfaceLock_ = nullptr;
