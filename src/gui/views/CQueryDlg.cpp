@@ -10,6 +10,8 @@
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
+#include <iterator>
+#include <utility>
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
@@ -262,23 +264,13 @@ void CQueryDlg::Search() {
             std::vector<SortListRowInit> rows;
             int position = 0;
             auto post = [this, &rows, &position] {
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, rows = std::move(rows), position]() mutable {
-                        if (stop_) {
-                            return;
-                        }
-                        if (CRecordListPane* pane = context_.categoryPanes[kCategoryQuery]) {
-                            pane->AppendRows(std::move(rows));
-                        }
-                        progress_->setValue(position);
-                        if (context_.pages != nullptr &&
-                            context_.pages->CurrentPage() == kCategoryQuery) {
-                            context_.pages->ReportCurrentPane();
-                        }
-                    },
-                    Qt::QueuedConnection);
-                rows = {};
+                {
+                    std::lock_guard lock(foundMutex_);
+                    std::move(rows.begin(), rows.end(), std::back_inserter(found_.rows));
+                    found_.position = position;
+                }
+                rows.clear();
+                QMetaObject::invokeMethod(this, &CQueryDlg::TakeFound, Qt::QueuedConnection);
             };
             for (const auto& record : list) {
                 if (stop_) {
@@ -292,15 +284,39 @@ void CQueryDlg::Search() {
                     post();
                 }
             }
-            post();
-            const bool stopped = stop_;
-            QMetaObject::invokeMethod(
-                this, [this, stopped] { SearchDone(stopped); }, Qt::QueuedConnection);
+            {
+                std::lock_guard lock(foundMutex_);
+                std::move(rows.begin(), rows.end(), std::back_inserter(found_.rows));
+                found_.position = position;
+                found_.ended = true;
+                found_.stopped = stop_;
+            }
+            QMetaObject::invokeMethod(this, &CQueryDlg::TakeFound, Qt::QueuedConnection);
         });
     } catch (const std::system_error&) {
         readingList_ = false;
         context_.RemoveListReader();
         QDialog::accept();
+    }
+}
+
+void CQueryDlg::TakeFound() {
+    Found found;
+    {
+        std::lock_guard lock(foundMutex_);
+        found = std::exchange(found_, Found{});
+    }
+    if (!stop_ && (!found.rows.empty() || found.position > 0)) {
+        if (CRecordListPane* pane = context_.categoryPanes[kCategoryQuery]) {
+            pane->AppendRows(std::move(found.rows));
+        }
+        progress_->setValue(found.position);
+        if (context_.pages != nullptr && context_.pages->CurrentPage() == kCategoryQuery) {
+            context_.pages->ReportCurrentPane();
+        }
+    }
+    if (found.ended) {
+        SearchDone(found.stopped);
     }
 }
 

@@ -6,9 +6,12 @@
 // worker only reads the record list and hands formatted rows back through queued calls.
 #include <QDialog>
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "core/store/RecordQuery.h"
+#include "gui/views/SortListModel.h"
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -72,6 +75,19 @@ private:
     std::atomic<bool> stop_{false};
     std::jthread worker_;
     bool readingList_ = false;
+
+    // What the search thread has found and not yet handed to the results pane. It crosses to the
+    // UI thread under this lock rather than inside a queued call, so that the hand-over is visible
+    // to the thread checker.
+    struct Found {
+        std::vector<SortListRowInit> rows;
+        int position = 0;
+        bool ended = false;
+        bool stopped = false;
+    };
+    void TakeFound();
+    std::mutex foundMutex_;
+    Found found_;
 };
 
 }  // namespace orvix::gui

@@ -190,12 +190,27 @@ void RecordFileInfoService::Run(std::stop_token stop) {
             RecordFileInfo info = Compute(job.filePath, job.wantNote);
             answers.push_back({std::move(job), std::move(info)});
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, fileEpoch, answers = std::move(answers)]() mutable {
-                Deliver(generation, fileEpoch, std::move(answers));
-            },
-            Qt::QueuedConnection);
+        {
+            std::lock_guard lock(mutex_);
+            outbox_.push_back({generation, fileEpoch, std::move(answers)});
+        }
+        QMetaObject::invokeMethod(this, &RecordFileInfoService::DeliverOutbox,
+                                  Qt::QueuedConnection);
+    }
+}
+
+void RecordFileInfoService::DeliverOutbox() {
+    for (;;) {
+        AnswerBatch batch;
+        {
+            std::lock_guard lock(mutex_);
+            if (outbox_.empty()) {
+                return;
+            }
+            batch = std::move(outbox_.front());
+            outbox_.pop_front();
+        }
+        Deliver(batch.generation, batch.fileEpoch, std::move(batch.answers));
     }
 }
 

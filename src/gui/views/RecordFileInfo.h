@@ -73,11 +73,22 @@ private:
         RecordFileJob job;
         RecordFileInfo info;
     };
+    struct AnswerBatch {
+        uint64_t generation = 0;
+        uint64_t fileEpoch = 0;
+        std::vector<Answer> answers;
+    };
 
     void Run(std::stop_token stop);
+    // UI thread: takes the batches the worker left in `outbox_`.
+    void DeliverOutbox();
     void Deliver(uint64_t generation, uint64_t fileEpoch, std::vector<Answer> answers);
 
-    std::mutex mutex_;  // guards queue_, pending_, generation_, fileEpoch_, inFlight_, stopped_
+    // Guards queue_, pending_, generation_, fileEpoch_, inFlight_, stopped_ and outbox_. The
+    // answers cross to the UI thread under it rather than inside a queued call, so that the
+    // hand-over is visible to the thread checker.
+    std::mutex mutex_;
+    std::deque<AnswerBatch> outbox_;
     std::condition_variable_any wake_;
     std::deque<RecordFileJob> queue_;
     QSet<const CallRecord*> pending_;
