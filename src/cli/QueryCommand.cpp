@@ -150,7 +150,7 @@ void AddQuery(CommandLine& cli) {
         "Without a condition every record is printed. Records print as list prints them.\n"
         "Exit status: 0 done, 1 the card's call log cannot be read, 2 a bad command line,\n"
         "3 a backup month file could not be read (named on stderr; the rest was searched).");
-    command.checks.push_back([&args] { CheckConditions(args); });
+    command.checks.push_back([&target = args] { CheckConditions(target); });
 }
 
 }  // namespace orvix::cli

@@ -243,9 +243,9 @@ void AddRecordSelection(Command& command, RecordArgs& args) {
     CLI::Option* backups = options.get_option("--backups");
     month->needs(backups);
     backups->needs(month);
-    command.checks.push_back([&args] {
-        if (args.monthGiven) {
-            args.month = MonthArgument(*args.monthGiven);
+    command.checks.push_back([&target = args] {
+        if (target.monthGiven) {
+            target.month = MonthArgument(*target.monthGiven);
         }
     });
 }
