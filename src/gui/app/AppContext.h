@@ -22,7 +22,7 @@ class CLoadProgressDlg;
 class AppContext : public ViewContext {
 public:
     AppContext();
-    ~AppContext();
+    ~AppContext() override;
     AppContext(const AppContext&) = delete;
     AppContext& operator=(const AppContext&) = delete;
 
