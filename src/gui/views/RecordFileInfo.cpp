@@ -13,7 +13,7 @@ constexpr size_t kBatch = 256;
 }  // namespace
 
 RecordFileInfoService::RecordFileInfoService(QObject* parent) : QObject(parent) {
-    worker_ = std::jthread([this](std::stop_token stop) { Run(stop); });
+    worker_ = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
 RecordFileInfoService::~RecordFileInfoService() {
@@ -162,7 +162,7 @@ bool RecordFileInfoService::WaitIdle(int timeoutMs) {
     }
 }
 
-void RecordFileInfoService::Run(std::stop_token stop) {
+void RecordFileInfoService::Run(const std::stop_token& stop) {
     for (;;) {
         std::vector<RecordFileJob> jobs;
         uint64_t generation = 0;
@@ -251,7 +251,7 @@ void RecordFileInfoService::Deliver(uint64_t generation, uint64_t fileEpoch,
     }
     for (Answer& a : answers) {
         if (a.job.record != nullptr) {
-            cache_.insert(a.job.record, std::move(a.info));
+            cache_.insert(a.job.record, a.info);
         }
     }
     if (!records.empty()) {

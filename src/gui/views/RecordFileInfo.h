@@ -79,7 +79,7 @@ private:
         std::vector<Answer> answers;
     };
 
-    void Run(std::stop_token stop);
+    void Run(const std::stop_token& stop);
     // UI thread: takes the batches the worker left in `outbox_`.
     void DeliverOutbox();
     void Deliver(uint64_t generation, uint64_t fileEpoch, std::vector<Answer> answers);
