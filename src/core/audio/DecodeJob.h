@@ -7,7 +7,8 @@
 //
 // Threads: Start, Stop, WaitFor, Join and the destructor belong to the owner's thread; IsRunning
 // and BlocksDecoded may be read from any. Each block reaches `onBlock` on the thread that decoded
-// it, in ascending order within each thread; `onEnd` comes once, from the last thread to end.
+// it, in ascending order within each thread; `onEnd` comes once, from the last thread to end,
+// just after IsRunning has turned false (Join waits for it to return).
 #include <array>
 #include <atomic>
 #include <chrono>
