@@ -119,7 +119,23 @@ File File::OpenForWriting(const std::filesystem::path& path, int flags, unsigned
 }
 
 File File::OpenRead(const std::filesystem::path& path) {
-    return File(OpenFd(path, O_RDONLY), std::nullopt);
+    // Non-blocking, so that a FIFO or a device named like a recording or a call log is refused at
+    // once instead of waiting for a writer that never comes.
+    const int fd = OpenFd(path, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+        return File(fd, std::nullopt);
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return File(-1, std::nullopt);
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return File(fd, std::nullopt);
 }
 
 File File::OpenReadWrite(const std::filesystem::path& path) {

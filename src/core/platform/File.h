@@ -27,6 +27,7 @@ public:
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
+    // A regular file only: a FIFO, a device or a folder is refused at once, never waited on.
     static File OpenRead(const std::filesystem::path& path);
     static File OpenReadWrite(const std::filesystem::path& path);  // existing file only
     static File OpenAppendCreate(
