@@ -1,6 +1,7 @@
 // info, decode and export-wav: the recording side of the command-line tool.
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -140,6 +141,11 @@ int RunDecode(const DecodeArgs& args) {
     RecordingFile file;
     if (auto problem = OpenProblem(file.Open(path))) {
         return Fail(path + ": " + *problem);
+    }
+    // Replacing the output must never replace the recording it is read from.
+    std::error_code ec;
+    if (std::filesystem::equivalent(path, out, ec)) {
+        return Fail(out + ": is the recording itself; nothing written");
     }
     ReplacementFile raw;
     if (!raw.Create(out)) {

@@ -124,6 +124,16 @@ TEST_F(AudioCliTest, DecodeRefusesWhatThePlayerRefuses) {
     }
 }
 
+TEST_F(AudioCliTest, DecodeNeverWritesOverItsRecording) {
+    const std::string bytes = test::MakeXtr(std::string(8000, '\x7a'), 7);
+    const std::string path = Write("rec.xtr", bytes);
+    std::filesystem::create_symlink(path, dir_.Path() / "alias.raw");
+    for (const auto& out : {path, (dir_.Path() / "alias.raw").string()}) {
+        EXPECT_EQ(Cli("decode " + ShellQuote(path) + " " + ShellQuote(out)).status, 1) << out;
+        EXPECT_EQ(dir_.Read("rec.xtr"), bytes) << out;
+    }
+}
+
 TEST_F(AudioCliTest, ExportWav) {
     std::string good = Write("good.xtr", test::MakeXtr(std::string(8000, '\x7a'), 7));
     std::string small = Write("small.xtr", test::MakeXtr(std::string(10, '\x7a'), 7));
