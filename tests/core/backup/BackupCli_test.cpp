@@ -1,14 +1,11 @@
 // The command-line tool's backup, import and repair, run as a separate process.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
+#include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
 #include "support/store/RecordingStub.h"
@@ -18,19 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) {
-        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return q + "'";
-}
+using test::CliResult;
 
 class BackupCliTest : public ::testing::Test {
 protected:
@@ -40,25 +25,7 @@ protected:
     }
 
     CliResult Run(const std::vector<std::string>& args) {
-        std::string command = "ORVIX_HOME=" + Quote((dir.Path() / "home").string()) + " " +
-                              Quote(std::string(ORVIX_BIN_DIR) + "/orvix-cli");
-        for (const auto& a : args) {
-            command += " " + Quote(a);
-        }
-        const fs::path errFile = dir.Path() / "stderr.txt";
-        command += " 2>" + Quote(errFile.string());
-        CliResult result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
-            result.out.append(buffer, n);
-        }
-        int raw = ::pclose(pipe);
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream err(errFile);
-        result.err.assign(std::istreambuf_iterator<char>(err), {});
-        return result;
+        return test::RunCli(args, dir.Path() / "home");
     }
 
     fs::path card() const { return dir.Path() / "card"; }
