@@ -38,6 +38,8 @@ public:
     // A file without a name in `folder` (O_TMPFILE), to be linked in once whole. errno tells why
     // it failed: EISDIR, EOPNOTSUPP or EINVAL when the file system has no such files.
     static File CreateUnnamedIn(const std::filesystem::path& folder);
+    // Takes over an open descriptor (read side; no injected fault).
+    static File Adopt(int fd) { return File(fd, std::nullopt); }
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }

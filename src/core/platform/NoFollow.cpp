@@ -1,0 +1,145 @@
+#include "core/platform/NoFollow.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace orvix {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+    void Reset(int fd) {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+        fd_ = fd;
+    }
+
+private:
+    int fd_;
+};
+
+int OpenAt(int dir, const char* name, int flags) {
+    int fd = -1;
+    do {
+        fd = ::openat(dir, name, flags | O_CLOEXEC | O_NOFOLLOW);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+// The parts of `path` below `root`; nothing when it does not lie strictly below it.
+std::optional<std::vector<std::string>> PartsBelow(const fs::path& root, const fs::path& path) {
+    const fs::path relative = path.lexically_normal().lexically_relative(root.lexically_normal());
+    std::vector<std::string> parts;
+    for (const fs::path& part : relative) {
+        const std::string name = part.string();
+        if (name.empty() || name == ".") {
+            continue;
+        }
+        if (name == ".." || part.is_absolute()) {
+            return std::nullopt;
+        }
+        parts.push_back(name);
+    }
+    if (parts.empty()) {
+        return std::nullopt;
+    }
+    return parts;
+}
+
+// The folder holding the last part, opened without links; -1 with errno on failure.
+int OpenParent(const fs::path& root, const std::vector<std::string>& parts) {
+    Descriptor dir(::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    for (size_t i = 0; dir.Get() >= 0 && i + 1 < parts.size(); ++i) {
+        dir.Reset(OpenAt(dir.Get(), parts[i].c_str(), O_RDONLY | O_DIRECTORY));
+    }
+    return dir.Release();
+}
+
+}  // namespace
+
+std::optional<FileIdentity> IdentityOf(const File& file) {
+    struct stat st {};
+    if (!file.IsOpen() || ::fstat(file.Descriptor(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        return std::nullopt;
+    }
+    return FileIdentity{st.st_dev, st.st_ino};
+}
+
+File OpenReadNoFollow(const fs::path& root, const fs::path& path) {
+    auto parts = PartsBelow(root, path);
+    if (!parts) {
+        errno = EINVAL;
+        return File();
+    }
+    Descriptor parent(OpenParent(root, *parts));
+    if (parent.Get() < 0) {
+        return File();
+    }
+    // Non-blocking: a FIFO must be refused, not waited on.
+    Descriptor fd(OpenAt(parent.Get(), parts->back().c_str(), O_RDONLY | O_NONBLOCK));
+    struct stat st {};
+    if (fd.Get() < 0) {
+        return File();
+    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return File();
+    }
+    const int flags = ::fcntl(fd.Get(), F_GETFL);
+    if (flags >= 0) {
+        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return File::Adopt(fd.Release());
+}
+
+bool RemoveNoFollow(const fs::path& root, const fs::path& path, const FileIdentity& expected) {
+    auto parts = PartsBelow(root, path);
+    if (!parts) {
+        errno = EINVAL;
+        return false;
+    }
+    Descriptor parent(OpenParent(root, *parts));
+    if (parent.Get() < 0) {
+        return false;
+    }
+    struct stat st {};
+    const char* name = parts->back().c_str();
+    if (::fstatat(parent.Get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return false;
+    }
+    if (FileIdentity{st.st_dev, st.st_ino} != expected) {
+        errno = ESTALE;
+        return false;
+    }
+    return ::unlinkat(parent.Get(), name, 0) == 0;
+}
+
+}  // namespace orvix
