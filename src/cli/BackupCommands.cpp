@@ -13,6 +13,7 @@
 #include "core/backup/BackupRun.h"
 #include "core/backup/ImportRun.h"
 #include "core/backup/RepairRun.h"
+#include "core/platform/FileFingerprint.h"
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordStore.h"
 
@@ -26,9 +27,22 @@ constexpr int kPartWay = 2;
 
 class ResultCollector : public BackupRunListener {
 public:
+    void WaitingForLock(const std::string& folder) override {
+        std::cerr << "orvix-cli: " << folder << ": another run is writing here; waiting for it\n";
+    }
     void RecordFinished(const BackupRecordResult& result) override { results.push_back(result); }
     std::vector<BackupRecordResult> results;
 };
+
+const char* ResultWord(const BackupRecordResult& r) {
+    if (r.cardFileKept) {
+        return "copied, not moved";
+    }
+    if (r.Appended()) {
+        return "appended";
+    }
+    return r.ReachedStore() ? "in store" : "failed";
+}
 
 struct BackupArgs {
     CardRootArgs card;
@@ -53,7 +67,9 @@ int RunBackup(const BackupArgs& args) {
     const int devType = args.type.value;
     RecordStore store;
     const fs::path callLog = root / "CallLog.dat";
-    if (!LoadCardInline(store, callLog, args.card.drive, devType)) {
+    // Taken before the records are read: a call log that changes after this is never deleted.
+    const auto asRead = FingerprintOf(callLog);
+    if (!asRead || !LoadCardInline(store, callLog, args.card.drive, devType)) {
         return Fail(callLog.string() + ": cannot read the card's call log");
     }
 
@@ -62,6 +78,7 @@ int RunBackup(const BackupArgs& args) {
     settings.devType = devType;
     settings.move = args.move;
     settings.cardLogPath = callLog;
+    settings.cardLogAsRead = asRead;
     settings.cardFiles = BindDriveToFolder(args.card.drive, root);
     settings.backupRecords = &store.backupRecords;
     store.SetBackupPath(settings.backupPath);
@@ -69,15 +86,26 @@ int RunBackup(const BackupArgs& args) {
     ResultCollector collector;
     CardRecordsSource source(store.cardRecords);
     BackupRunSummary summary = orvix::RunBackup(settings, source, nullptr, &collector);
-    if (summary.end == BackupRunEnd::kNoBackupPath) {
+    if (summary.end == BackupRunEnd::kNoBackupPath ||
+        summary.end == BackupRunEnd::kStoreUnavailable) {
         return Fail(args.backupPath.given + ": not a usable backup folder");
     }
 
     for (const auto& r : collector.results) {
-        if (!r.Appended()) {
+        if (r.cardFileKept) {
+            std::cerr << "orvix-cli: " << r.cardPath
+                      << ": copied, but could not be removed from the card\n";
+        } else if (!r.Appended()) {
             std::cerr << "orvix-cli: " << r.cardPath
                       << ": not appended: " << BackupOutcomeText(r.outcome) << '\n';
         }
+    }
+    if (summary.flushFailed) {
+        std::cerr << "orvix-cli: the backup store could not be flushed to the disk\n";
+    }
+    if (summary.callLogChanged) {
+        std::cerr << "orvix-cli: " << callLog.string()
+                  << ": changed while the backup ran; it was kept\n";
     }
     if (args.json) {
         JsonWriter json(std::cout);
@@ -87,22 +115,36 @@ int RunBackup(const BackupArgs& args) {
                 .Field("cardPath", r.cardPath)
                 .Field("destination", r.destination)
                 .Field("appended", r.Appended())
+                .Field("inStore", r.ReachedStore())
+                .Field("moved", r.cardFileRemoved)
+                .Field("outcome", BackupOutcomeText(r.outcome))
                 .EndObject();
         }
-        json.EndArray().Field("callLogDeleted", summary.callLogDeleted).EndObject();
+        json.EndArray()
+            .Field("appended", static_cast<int64_t>(summary.appended))
+            .Field("alreadyInStore", static_cast<int64_t>(summary.alreadyInStore))
+            .Field("failed", static_cast<int64_t>(summary.failed))
+            .Field("notMoved", static_cast<int64_t>(summary.notMoved))
+            .Field("flushed", !summary.flushFailed)
+            .Field("callLogDeleted", summary.callLogDeleted)
+            .Field("callLogChanged", summary.callLogChanged)
+            .EndObject();
     } else {
         for (const auto& r : collector.results) {
-            std::cout << (r.Appended() ? "appended  " : "skipped   ") << r.cardPath;
+            std::cout << ResultWord(r) << "  " << r.cardPath;
             if (!r.destination.empty()) {
                 std::cout << " -> " << r.destination;
             }
             std::cout << '\n';
         }
         std::cout << summary.appended << " appended, " << summary.alreadyInStore
-                  << " already in the store, " << summary.failed << " failed"
-                  << (summary.callLogDeleted ? "; the card's call log was deleted" : "") << '\n';
+                  << " already in the store, " << summary.failed << " failed";
+        if (args.move) {
+            std::cout << ", " << summary.notMoved << " copied but not moved";
+        }
+        std::cout << (summary.callLogDeleted ? "; the card's call log was deleted" : "") << '\n';
     }
-    return summary.failed > 0 ? kPartWay : 0;
+    return summary.AllDone() ? 0 : kPartWay;
 }
 
 int RunImport(const ImportArgs& args) {

@@ -23,8 +23,17 @@ std::string Quote(const std::string& s) {
 }  // namespace
 
 CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& home) {
-    std::string command = "ORVIX_HOME=" + Quote(home.string()) + " " +
-                          Quote(std::string(ORVIX_BIN_DIR) + "/orvix-cli");
+    return RunCli(args, home, CliProgram{});
+}
+
+CliResult RunCli(const std::vector<std::string>& args, const std::filesystem::path& home,
+                 const CliProgram& program) {
+    std::string command = "ORVIX_HOME=" + Quote(home.string()) + " ";
+    for (const auto& variable : program.environment) {
+        const size_t equals = variable.find('=');
+        command += variable.substr(0, equals + 1) + Quote(variable.substr(equals + 1)) + " ";
+    }
+    command += Quote(std::string(ORVIX_BIN_DIR) + "/" + program.name);
     for (const auto& a : args) {
         command += " " + Quote(a);
     }

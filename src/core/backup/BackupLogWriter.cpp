@@ -12,7 +12,7 @@ std::optional<int32_t> BackupLogWriter::Append(const std::filesystem::path& log,
     // A file deleted meanwhile would swallow the record: open it again by its name.
     if (!file_.IsOpen() || path_ != log || ::fstat(file_.Descriptor(), &st) != 0 ||
         st.st_nlink == 0) {
-        file_ = File::OpenAppendCreate(log);
+        file_ = File::OpenRegularForWriting(log);
         path_ = log;
         if (!file_.IsOpen() || ::fstat(file_.Descriptor(), &st) != 0) {
             file_.Close();

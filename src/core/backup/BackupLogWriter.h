@@ -3,7 +3,8 @@
 // created if missing). A record goes after the last whole record, so a record torn by an
 // interrupted run is written over instead of shifting every later one; a failed write leaves the
 // file as long as its whole records. The writer keeps the last file open for the next record of
-// the same month. Used by one thread at a time; one writer per file.
+// the same month. A log that is a symbolic link or not a regular file is never written. Used by one
+// thread at a time; one writer per file.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

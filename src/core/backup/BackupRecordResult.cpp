@@ -21,9 +21,11 @@ const char* BackupOutcomeText(BackupOutcome outcome) {
         case BackupOutcome::kCopyFailed:
             return "the copy could not be written (store not writable or disk full)";
         case BackupOutcome::kDifferentCopyExists:
-            return "a different file of that name is in the backup store";
+            return "the backup store holds a different file for this record";
         case BackupOutcome::kLogNotWritable:
-            return "the month's call log could not be written";
+            return "the month's call log could not be read or written";
+        case BackupOutcome::kSameFile:
+            return "the card file is the backup store's copy itself";
     }
     return "unknown";
 }

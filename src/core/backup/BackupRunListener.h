@@ -12,6 +12,8 @@ namespace orvix {
 class BackupRunListener {
 public:
     virtual ~BackupRunListener() = default;
+    // Another run holds the lock on `folder` (the store or the card); the run waits for it.
+    virtual void WaitingForLock(const std::string& /*folder*/) {}
     virtual void RunStarted(size_t /*recordCount*/) {}
     // `position` counts from 1.
     virtual void RecordStarting(size_t /*position*/) {}

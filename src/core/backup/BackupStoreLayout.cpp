@@ -25,9 +25,15 @@ std::filesystem::path WithoutTrailingSeparators(std::string path) {
 
 }  // namespace
 
+std::u16string_view WholeCardPath(const CallRecord& record) {
+    std::u16string_view cut = FieldText(record.cardPath);
+    std::u16string_view whole = FieldText(record.filePath);
+    return !cut.empty() && whole.substr(0, cut.size()) == cut ? whole : cut;
+}
+
 BackupName BackupNameOf(const CallRecord& record) {
     BackupName out;
-    std::u16string_view cardPath = FieldText(record.cardPath);
+    std::u16string_view cardPath = WholeCardPath(record);
     size_t dash = cardPath.find(u'-');
     if (dash == std::u16string_view::npos) {
         return out;
@@ -60,6 +66,15 @@ BackupName BackupNameOf(const CallRecord& record) {
     out.day = stamp8.substr(0, 8);
     out.name = Utf16ToUtf8(name);
     return out;
+}
+
+std::string BackupStoreLayout::NumberedName(const std::string& name, int copyNumber) {
+    if (copyNumber <= 1) {
+        return name;
+    }
+    const size_t dot = name.rfind('.');
+    const size_t stemEnd = dot == std::string::npos ? name.size() : dot;
+    return name.substr(0, stemEnd) + "~" + std::to_string(copyNumber) + name.substr(stemEnd);
 }
 
 std::optional<BackupStoreLayout> BackupStoreLayout::For(std::string_view backupPath, int devType) {

@@ -167,6 +167,11 @@ CopyStatus CopyFileSafely(const std::filesystem::path& source,
         return errno == ENOENT || errno == ENOTDIR ? CopyStatus::kSourceMissing
                                                    : CopyStatus::kSourceUnreadable;
     }
+    return CopyFileSafely(in, destination, options);
+}
+
+CopyStatus CopyFileSafely(const File& in, const std::filesystem::path& destination,
+                          CopyOptions options) {
     struct stat st {};
     if (::fstat(in.Descriptor(), &st) != 0 || !S_ISREG(st.st_mode)) {
         return CopyStatus::kSourceUnreadable;
@@ -175,6 +180,9 @@ CopyStatus CopyFileSafely(const std::filesystem::path& source,
         return CopyStatus::kDestinationExists;
     }
     ::posix_fadvise(in.Descriptor(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    if (::lseek(in.Descriptor(), 0, SEEK_SET) != 0) {
+        return CopyStatus::kSourceUnreadable;
+    }
     std::optional<CopyStatus> status;
     if (!options.replace) {
         status = CopyThroughUnnamedFile(in, destination, options.syncData);
@@ -194,22 +202,27 @@ CopyStatus CopyFileSafely(const std::filesystem::path& source,
 bool FilesHaveSameContent(const std::filesystem::path& a, const std::filesystem::path& b) {
     File fa = File::OpenRead(a);
     File fb = File::OpenRead(b);
-    int64_t size = fa.IsOpen() ? fa.Size() : -1;
-    if (size < 0 || !fb.IsOpen() || fb.Size() != size) {
-        return false;
+    return CompareContent(fa, fb) == ContentMatch::kSame;
+}
+
+ContentMatch CompareContent(const File& first, const File& second) {
+    const int64_t size = first.IsOpen() ? first.Size() : -1;
+    const int64_t other = second.IsOpen() ? second.Size() : -1;
+    if (size < 0 || other < size) {
+        return ContentMatch::kDifferent;
     }
     std::vector<char> ba(kBufferSize);
     std::vector<char> bb(kBufferSize);
     for (int64_t at = 0; at < size;) {
         int64_t want = std::min<int64_t>(size - at, static_cast<int64_t>(kBufferSize));
-        if (fa.ReadAt(at, ba.data(), static_cast<size_t>(want)) != want ||
-            fb.ReadAt(at, bb.data(), static_cast<size_t>(want)) != want ||
+        if (first.ReadAt(at, ba.data(), static_cast<size_t>(want)) != want ||
+            second.ReadAt(at, bb.data(), static_cast<size_t>(want)) != want ||
             std::memcmp(ba.data(), bb.data(), static_cast<size_t>(want)) != 0) {
-            return false;
+            return ContentMatch::kDifferent;
         }
         at += want;
     }
-    return true;
+    return size == other ? ContentMatch::kSame : ContentMatch::kPrefix;
 }
 
 }  // namespace orvix

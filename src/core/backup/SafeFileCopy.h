@@ -5,6 +5,8 @@
 // fails (disk full, unreadable source) leaves nothing. Any thread.
 #include <filesystem>
 
+#include "core/platform/File.h"
+
 namespace orvix {
 
 enum class CopyStatus {
@@ -23,9 +25,19 @@ struct CopyOptions {
 
 CopyStatus CopyFileSafely(const std::filesystem::path& source,
                           const std::filesystem::path& destination, CopyOptions options = {});
+// The same from a file already open for reading (a regular file), read from its start.
+CopyStatus CopyFileSafely(const File& source, const std::filesystem::path& destination,
+                          CopyOptions options = {});
 
 // True when both files can be read and hold the same bytes.
 bool FilesHaveSameContent(const std::filesystem::path& a, const std::filesystem::path& b);
+
+enum class ContentMatch {
+    kSame,
+    kPrefix,     // the first holds the second's first bytes and no more (a copy cut short)
+    kDifferent,  // or either cannot be read
+};
+ContentMatch CompareContent(const File& first, const File& second);
 
 // True when something (a file, a folder, a dangling link) is at `path`.
 bool PathExists(const std::filesystem::path& path);

@@ -146,6 +146,21 @@ File File::OpenAppendCreate(const std::filesystem::path& path) {
     return OpenForWriting(path, O_RDWR | O_CREAT, 0644);
 }
 
+File File::OpenRegularForWriting(const std::filesystem::path& path) {
+    File file = OpenForWriting(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st {};
+    if (file.IsOpen() && (::fstat(file.fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        file.Close();
+        errno = EINVAL;
+        return file;
+    }
+    const int flags = file.IsOpen() ? ::fcntl(file.fd_, F_GETFL) : -1;
+    if (flags >= 0) {
+        ::fcntl(file.fd_, F_SETFL, flags & ~O_NONBLOCK);
+    }
+    return file;
+}
+
 File File::Create(const std::filesystem::path& path) {
     return OpenForWriting(path, O_RDWR | O_CREAT | O_TRUNC, 0644);
 }
@@ -332,6 +347,21 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
         return false;
     }
     return true;
+}
+
+bool SyncFileSystemOf(const std::filesystem::path& folder) {
+    auto fault = FaultTable::Instance().For(folder);
+    if (fault && fault->failSync) {
+        errno = EIO;
+        return false;
+    }
+    const int fd = OpenFd(folder, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) {
+        return false;
+    }
+    const bool flushed = ::syncfs(fd) == 0;
+    ::close(fd);
+    return flushed;
 }
 
 bool IsRegularFile(const std::filesystem::path& path) {

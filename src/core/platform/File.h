@@ -33,6 +33,9 @@ public:
     static File OpenAppendCreate(
         const std::filesystem::path& path);                 // read-write, created if missing
     static File Create(const std::filesystem::path& path);  // truncates
+    // Read-write, created if missing, but never through a symbolic link and only a regular file
+    // (a FIFO or device is refused at once): record logs that are appended to.
+    static File OpenRegularForWriting(const std::filesystem::path& path);
     // A new file only: fails when `path` exists (temporary files of atomic writes).
     static File CreateExclusive(const std::filesystem::path& path, unsigned mode = 0644);
     // A file without a name in `folder` (O_TMPFILE), to be linked in once whole. errno tells why
@@ -91,6 +94,10 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out);
 // Writes to a temporary name in the same folder, flushes it and renames it over `path`, so the
 // old file stays whole when anything fails.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Flushes every file and folder entry of the file system holding `folder` to the disk (syncfs):
+// one call makes a whole run's copies durable. False when the disk reports a failure.
+bool SyncFileSystemOf(const std::filesystem::path& folder);
 
 // True when `path` names a regular file (following links).
 bool IsRegularFile(const std::filesystem::path& path);

@@ -43,6 +43,13 @@ int OpenAt(int dir, const char* name, int flags) {
     do {
         fd = ::openat(dir, name, flags | O_CLOEXEC | O_NOFOLLOW);
     } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+        // A link must never read as a missing file: that would pass for "no recording".
+        struct stat st {};
+        const bool link =
+            ::fstatat(dir, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
+        errno = link ? ELOOP : ENOTDIR;
+    }
     return fd;
 }
 

@@ -57,16 +57,19 @@ TEST_F(BackupCliTest, BackupPrintsOneResultPerRecordAndASecondRunAppendsNothing)
               "{\"results\":["
               "{\"cardPath\":\"G:\\\\201108\\\\20110810093015-I-123.wav\",\"destination\":\"" +
                   root +
-                  "20110810093015-I-123.wav\",\"appended\":true},"
+                  "20110810093015-I-123.wav\",\"appended\":true,\"inStore\":true,"
+                  "\"moved\":false,\"outcome\":\"appended\"},"
                   "{\"cardPath\":\"G:\\\\201108\\\\20110810093000-NOTE.wav\",\"destination\":\"" +
                   root +
-                  "20110810093000-NOTE.wav.tmp\",\"appended\":true}],"
-                  "\"callLogDeleted\":false}\n");
+                  "20110810093000-NOTE.wav.tmp\",\"appended\":true,\"inStore\":true,"
+                  "\"moved\":false,\"outcome\":\"appended\"}],"
+                  "\"appended\":2,\"alreadyInStore\":0,\"failed\":0,\"notMoved\":0,"
+                  "\"flushed\":true,\"callLogDeleted\":false,\"callLogChanged\":false}\n");
     EXPECT_TRUE(fs::exists(root + "20110810093015-I-123.wav"));
 
     CliResult second = Run({"backup", card().string(), store(), "--drive", "G", "--json"});
     EXPECT_EQ(second.status, 0);
-    EXPECT_NE(second.out.find("\"appended\":false}"), std::string::npos);
+    EXPECT_NE(second.out.find("\"appended\":false,\"inStore\":true"), std::string::npos);
     EXPECT_EQ(second.out.find("\"appended\":true"), std::string::npos);
     EXPECT_NE(second.err.find("already in the backup store"), std::string::npos);
     EXPECT_EQ(fs::file_size(store() + "/VeskDeviceBackup/CallLog/201108CallLogBK.dat"), 2u * 1076);
@@ -77,11 +80,9 @@ TEST_F(BackupCliTest, AMoveIntoAStoreThatCannotBeWrittenLosesNothing) {
     test::WriteFileBytes(dir.Path() / "not-a-folder", "");
     CliResult r = Run({"backup", card().string(), (dir.Path() / "not-a-folder").string(), "--drive",
                        "G", "--move", "--json"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.out.find("\"appended\":false"), std::string::npos);
+    EXPECT_NE(r.status, 0);
     EXPECT_EQ(r.out.find("\"appended\":true"), std::string::npos);
-    EXPECT_NE(r.out.find("\"callLogDeleted\":false"), std::string::npos);
-    EXPECT_NE(r.err.find("G:\\201108\\20110810093015-I-123.wav: not appended"), std::string::npos);
+    EXPECT_NE(r.err.find("not a usable backup folder"), std::string::npos);
     EXPECT_TRUE(fs::exists(card() / "CallLog.dat"));
     EXPECT_TRUE(fs::exists(card() / "201108/20110810093015-I-123.wav"));
 }

@@ -229,18 +229,26 @@ TEST(BackupRunTest, ACopyThatCannotBeFlushedIsNotMoved) {
     box.AddCardRecord(Entry(kFirst, 10, 9));
     RunOutcome run;
     {
-        // The recordings' folder only: the log would take the record.
-        ScopedFileFault flushFails(box.StoreFile("201108"), {.failSync = true});
+        ScopedFileFault flushFails(box.StoreRoot(), {.failSync = true});
         run = RunOverCard(box, true);
     }
     ASSERT_EQ(run.results.size(), 1u);
-    EXPECT_NE(run.results[0].outcome, BackupOutcome::kAppended);
-    EXPECT_EQ(run.summary.appended, 0u);
-    EXPECT_EQ(run.summary.failed, 1u);
+    // In the store, but not known to be on its disk: copied, not moved.
+    EXPECT_TRUE(run.results[0].cardFileKept);
+    EXPECT_FALSE(run.results[0].cardFileRemoved);
+    EXPECT_EQ(run.summary.notMoved, 1u);
+    EXPECT_TRUE(run.summary.flushFailed);
+    EXPECT_FALSE(run.summary.AllDone());
     EXPECT_TRUE(fs::exists(box.Card() / "201108/20110810093015-I-123.wav"));
     EXPECT_TRUE(fs::exists(box.Card() / "CallLog.dat"));
     EXPECT_FALSE(run.summary.callLogDeleted);
-    EXPECT_TRUE(box.LogRecords(201108).empty());
+
+    // Once the disk takes it, a rerun moves it without a second record.
+    auto again = RunOverCard(box, true);
+    EXPECT_TRUE(again.summary.AllDone());
+    EXPECT_TRUE(again.results[0].cardFileRemoved);
+    EXPECT_EQ(box.LogRecords(201108).size(), 1u);
+    EXPECT_TRUE(again.summary.callLogDeleted);
 }
 
 TEST(BackupRunTest, AnUnwritableLogTakesTheCopyBack) {
@@ -351,8 +359,8 @@ TEST(BackupRunTest, AStoreThatCannotBeCreatedLosesNothing) {
     CardRecordsSource source(box.Store().cardRecords);
     Collect collect;
     auto summary = RunBackup(settings, source, nullptr, &collect);
-    EXPECT_EQ(summary.failed, 1u);
-    EXPECT_EQ(collect.results[0].outcome, BackupOutcome::kCopyFailed);
+    EXPECT_EQ(summary.end, BackupRunEnd::kStoreUnavailable);
+    EXPECT_TRUE(collect.results.empty());
     EXPECT_FALSE(summary.callLogDeleted);
     EXPECT_FALSE(fs::exists(box.Sandbox().Root() / "missing"));
     EXPECT_TRUE(fs::exists(box.Card() / "201108/20110810093015-I-123.wav"));

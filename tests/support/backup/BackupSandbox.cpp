@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/platform/FileFingerprint.h"
 #include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/BackupLocation.h"
@@ -56,6 +57,7 @@ BackupRunSettings BackupSandbox::Settings(bool move) {
     settings.devType = 0;
     settings.move = move;
     settings.cardLogPath = card_ / "CallLog.dat";
+    settings.cardLogAsRead = FingerprintOf(settings.cardLogPath);
     settings.cardFiles = [&volumes = sandbox_.Volumes()](std::string_view stored) {
         return NativeCardPath(stored, volumes);
     };
