@@ -37,7 +37,7 @@ public:
     static File CreateExclusive(const std::filesystem::path& path, unsigned mode = 0644);
     // A file without a name in `folder` (O_TMPFILE), to be linked in once whole. errno tells why
     // it failed: EISDIR, EOPNOTSUPP or EINVAL when the file system has no such files.
-    static File CreateUnnamedIn(const std::filesystem::path& folder);
+    static File CreateUnnamedIn(const std::filesystem::path& folder, unsigned mode = 0644);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
@@ -92,5 +92,8 @@ bool WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 
 // True when `path` names a regular file (following links).
 bool IsRegularFile(const std::filesystem::path& path);
+
+// True when `path` (links followed) names the very file `file` has open, under any of its names.
+bool IsSameFile(const File& file, const std::filesystem::path& path);
 
 }  // namespace orvix
