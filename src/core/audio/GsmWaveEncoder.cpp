@@ -15,7 +15,7 @@ namespace orvix {
 namespace {
 
 // Below a minute a second thread costs more than it saves.
-constexpr size_t kSplitFrom = 60 * 8000;
+constexpr size_t kSplitFrom = size_t{60} * 8000;
 
 }  // namespace
 
