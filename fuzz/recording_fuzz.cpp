@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "core/audio/DecodeJob.h"
-#include "core/audio/GsmWaveTranscoder.h"
+#include "core/audio/GsmSampleReader.h"
 #include "core/audio/PlaybackBlockDecoder.h"
 #include "core/audio/RecordingFile.h"
 #include "core/audio/RecordingNotes.h"

@@ -1,7 +1,8 @@
 // info, decode and export-wav: the recording side of the command-line tool.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <vector>
@@ -111,7 +112,7 @@ struct ExportWavArgs {
 int RunInfo(const InfoArgs& args) {
     const std::string& path = args.recording;
     RecordingFile file;
-    RecordingFile::OpenResult result = file.Open(path);
+    RecordingFile::OpenResult result = file.Open(path, RecordingFile::Reading::kOnDemand);
     if (result == RecordingFile::OpenResult::kNotOpenable) {
         return Fail(path + ": cannot be read");
     }
@@ -132,39 +133,59 @@ int RunInfo(const InfoArgs& args) {
     } else {
         PrintInfoText(info);
     }
+    // An empty file is described like any other, but it is no recording to use.
+    if (result == RecordingFile::OpenResult::kEmpty) {
+        return Fail(path + ": is empty");
+    }
     return 0;
+}
+
+// Why `out` must not be replaced by the decoded sound of `file`, if it must not.
+std::optional<std::string> OutputProblem(const RecordingFile& file, const std::string& out) {
+    // The recording under another name (a hard link, or a link to it) would be lost.
+    if (file.IsStoredAt(out)) {
+        return "is the recording itself; nothing written";
+    }
+    struct stat st {};
+    if (::lstat(out.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        return "is a symbolic link; nothing written";
+    }
+    return std::nullopt;
 }
 
 int RunDecode(const DecodeArgs& args) {
     const std::string& path = args.recording;
     const std::string& out = args.out;
     RecordingFile file;
-    if (auto problem = OpenProblem(file.Open(path))) {
+    if (auto problem = OpenProblem(file.Open(path, RecordingFile::Reading::kOnDemand))) {
         return Fail(path + ": " + *problem);
     }
-    // Replacing the output must never replace the recording it is read from.
-    std::error_code ec;
-    if (std::filesystem::equivalent(path, out, ec)) {
-        return Fail(out + ": is the recording itself; nothing written");
+    if (auto problem = OutputProblem(file, out)) {
+        return Fail(out + ": " + *problem);
     }
     ReplacementFile raw;
     if (!raw.Create(out)) {
         return Fail(out + ": cannot be written");
     }
     RecordingDecoder gsm;
+    std::vector<uint8_t> block(kMaxBlockBytes);
     std::vector<int16_t> samples(kMaxBlockSamples);
     std::vector<uint8_t> bytes(static_cast<size_t>(kMaxBlockSamples) * 2);
-    for (int64_t block = 0; block < file.BlockCount(); ++block) {
-        int byteCount = 0;
-        const uint8_t* data = file.BlockData(block, byteCount);
-        int n = DecodePlaybackBlock(file.Layout().formatTag, data, byteCount, gsm, samples.data());
+    for (int64_t index = 0; index < file.BlockCount(); ++index) {
+        int byteCount = file.ReadBlock(index, block.data());
+        if (byteCount < 0) {
+            std::cerr << "orvix-cli: " << path << ": read failed after " << index << " blocks\n";
+            return 2;
+        }
+        int n = DecodePlaybackBlock(file.Layout().formatTag, block.data(), byteCount, gsm,
+                                    samples.data());
         for (int i = 0; i < n; ++i) {
             auto s = static_cast<uint16_t>(samples[static_cast<size_t>(i)]);
             bytes[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(s & 0xFF);
             bytes[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(s >> 8);
         }
         if (!raw.Append(bytes.data(), static_cast<size_t>(n) * 2)) {
-            std::cerr << "orvix-cli: " << out << ": write failed after " << block << " blocks\n";
+            std::cerr << "orvix-cli: " << out << ": write failed after " << index << " blocks\n";
             return 2;
         }
     }

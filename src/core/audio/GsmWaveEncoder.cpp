@@ -15,8 +15,7 @@ namespace orvix {
 namespace {
 
 // Below a minute a second thread costs more than it saves.
-constexpr size_t kSplitFrom = 60 * 8000;
-constexpr size_t kWarmUpBlocks = 25;
+constexpr size_t kSplitFrom = size_t{60} * 8000;
 
 }  // namespace
 
@@ -56,8 +55,8 @@ void GsmBlockEncoder::Encode(const int16_t* samples, size_t count, size_t first,
 }
 
 void GsmBlockEncoder::WarmUpBefore(const int16_t* samples, size_t count, size_t first) {
-    uint8_t scratch[kWarmUpBlocks * kGsmWaveBlockBytes];
-    size_t from = first > kWarmUpBlocks ? first - kWarmUpBlocks : 0;
+    uint8_t scratch[kGsmWarmUpBlocks * kGsmWaveBlockBytes];
+    size_t from = first > kGsmWarmUpBlocks ? first - kGsmWarmUpBlocks : 0;
     Encode(samples, count, from, first, scratch);
 }
 

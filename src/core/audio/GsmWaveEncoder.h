@@ -13,6 +13,8 @@ namespace orvix {
 
 inline constexpr size_t kGsmWaveBlockSamples = 320;
 inline constexpr size_t kGsmWaveBlockBytes = 65;
+// Blocks an encoder starting inside a stream runs over first: a second of audio.
+inline constexpr size_t kGsmWarmUpBlocks = 25;
 
 // One encoder stream. A stream may be cut into ranges encoded by several encoders: an encoder
 // that starts inside the stream first runs over a second of the audio before its range

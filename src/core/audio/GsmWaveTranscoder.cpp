@@ -1,132 +1,130 @@
 #include "core/audio/GsmWaveTranscoder.h"
 
 #include <algorithm>
-#include <condition_variable>
+#include <array>
+#include <atomic>
 #include <mutex>
-#include <new>
 #include <system_error>
 #include <thread>
 
+#include "core/audio/GsmSampleReader.h"
 #include "core/audio/GsmWaveEncoder.h"
-#include "core/audio/RecordingFormat.h"
 
 namespace orvix {
 
 namespace {
 
-constexpr int64_t kGsmChunk = 1650;
 // A minute of GSM: below it a second thread costs more than it saves.
-constexpr int64_t kSplitFrom = 60 * kGsmChunk;
+constexpr int64_t kSplitFrom = 60 * kGsmChunkBytes;
+// Blocks encoded at a time: one chunk's samples.
+constexpr size_t kBatchBlocks = kGsmChunkSamples / kGsmWaveBlockSamples;
 
-}  // namespace
-
-size_t GsmChunkSamples(int64_t n) {
-    int64_t whole = n / kGsmChunk * (kGsmChunk / kGsmFrameBytes * kGsmFrameSamples);
-    int64_t rest = n % kGsmChunk;
-    if (rest >= kGsmFrameBytes) {
-        whole += (rest + kGsmFrameBytes - 1) / kGsmFrameBytes * kGsmFrameSamples;
-    }
-    return static_cast<size_t>(whole);
-}
-
-namespace {
-
-// Decoding and encoding overlap: while this thread decodes the whole recording (one stream, as
-// the player hears it), a second thread encodes the first part of the blocks as soon as their
-// samples are there; this thread then encodes the rest with an encoder warmed up just before
-// it. Encoding takes about three times as long as decoding, hence the 11/16 split.
+// The blocks are encoded in two ranges: the first 11/16 on this thread, the rest on a second one
+// whose encoder warms up over the second before its range. The split is where it always was, so
+// an export gives the same bytes as before. The second thread decodes the stream from its start
+// with its own decoder (decoding is cheap beside encoding) instead of holding samples for it.
 class GsmExportPipeline {
 public:
-    GsmExportPipeline(const uint8_t* data, int64_t n, int16_t* samples)
-        : data_(data), n_(n), samples_(samples), total_(GsmChunkSamples(n)) {
-        blocks_ = (total_ + kGsmWaveBlockSamples - 1) / kGsmWaveBlockSamples;
+    GsmExportPipeline(const File& source, int64_t offset, int64_t n, const WaveBlockSink& sink)
+        : source_(source), offset_(offset), n_(n), sink_(sink), blocks_(GsmWaveBlocksFor(n)) {
         split_ = n >= kSplitFrom ? blocks_ * 11 / 16 : 0;
-        firstOk_ = split_ == 0;
     }
 
-    bool Run(RecordingDecoder& decoder, std::vector<uint8_t>& out) {
+    TranscodeResult Run(RecordingDecoder& decoder) {
+        decoder.Restart();
+        if (split_ == 0) {
+            GsmSampleReader pcm(source_, offset_, n_, decoder);
+            EncodeRange(pcm, 0, 0, blocks_);
+            return failure_.load();
+        }
+        std::thread thread;
         try {
-            out.assign(blocks_ * kGsmWaveBlockBytes, 0);
-        } catch (const std::bad_alloc&) {
-            return false;
+            thread = std::thread([this] { EncodeSecondRange(); });
+        } catch (const std::system_error&) {
+            // Encoded after the first range instead; the output is the same.
         }
-        out_ = out.data();
-        std::thread encoder;
-        if (split_ > 0) {
-            try {
-                encoder = std::thread([this] { EncodeFirstPart(); });
-            } catch (const std::system_error&) {
-                // Encoded after the decoding instead; the output is the same.
-            }
+        GsmSampleReader pcm(source_, offset_, n_, decoder);
+        EncodeRange(pcm, 0, 0, split_);
+        if (thread.joinable()) {
+            thread.join();
+        } else if (failure_.load() == TranscodeResult::kDone) {
+            EncodeSecondRange();
         }
-        Decode(decoder);
-        if (split_ > 0 && !encoder.joinable()) {
-            EncodeFirstPart();
-        }
-        GsmBlockEncoder rest;
-        bool restOk = rest.IsValid();
-        if (restOk) {
-            rest.WarmUpBefore(samples_, total_, split_);
-            rest.Encode(samples_, total_, split_, blocks_, out_ + split_ * kGsmWaveBlockBytes);
-        }
-        if (encoder.joinable()) {
-            encoder.join();
-        }
-        return restOk && firstOk_;
+        return failure_.load();
     }
-
-    size_t Samples() const { return total_; }
 
 private:
-    void Decode(RecordingDecoder& decoder) {
-        size_t count = 0;
-        for (int64_t offset = 0; offset < n_; offset += kGsmChunk) {
-            int added = 0;
-            decoder.Decode(data_ + offset, static_cast<int>(std::min(kGsmChunk, n_ - offset)),
-                           samples_ + count, added);
-            count += static_cast<size_t>(added);
-            std::lock_guard lock(mutex_);
-            decoded_ = count;
-            progress_.notify_one();
-        }
-    }
-
-    void EncodeFirstPart() {
-        GsmBlockEncoder encoder;
-        if (!encoder.IsValid()) {
+    void EncodeSecondRange() {
+        RecordingDecoder decoder;
+        GsmSampleReader pcm(source_, offset_, n_, decoder);
+        const size_t from = split_ > kGsmWarmUpBlocks ? split_ - kGsmWarmUpBlocks : 0;
+        if (pcm.Read(nullptr, from * kGsmWaveBlockSamples) < 0) {
+            Fail(TranscodeResult::kReadFailed);
             return;
         }
-        constexpr size_t kBatch = 25;
-        for (size_t b = 0; b < split_; b += kBatch) {
-            size_t end = std::min(split_, b + kBatch);
-            {
-                std::unique_lock lock(mutex_);
-                progress_.wait(lock, [&] { return decoded_ >= end * kGsmWaveBlockSamples; });
-            }
-            encoder.Encode(samples_, total_, b, end, out_ + b * kGsmWaveBlockBytes);
-        }
-        firstOk_ = true;
+        EncodeRange(pcm, from, split_, blocks_);
     }
 
-    const uint8_t* data_;
+    // Encodes blocks [first, last) of the stream `pcm` reads, which stands at block `from`; the
+    // blocks from `from` to `first` only warm the encoder up. Stops early once either range failed.
+    void EncodeRange(GsmSampleReader& pcm, size_t from, size_t first, size_t last) {
+        GsmBlockEncoder encoder;
+        if (!encoder.IsValid()) {
+            Fail(TranscodeResult::kNoCodec);
+            return;
+        }
+        std::array<int16_t, kBatchBlocks * kGsmWaveBlockSamples> samples{};
+        std::array<uint8_t, kBatchBlocks * kGsmWaveBlockBytes> out{};
+        for (size_t block = from; block < last && failure_.load() == TranscodeResult::kDone;) {
+            size_t end = std::min(last, block + kBatchBlocks);
+            if (block < first) {
+                end = std::min(end, first);
+            }
+            const int64_t got = pcm.Read(samples.data(), (end - block) * kGsmWaveBlockSamples);
+            if (got < 0) {
+                Fail(TranscodeResult::kReadFailed);
+                return;
+            }
+            encoder.Encode(samples.data(), static_cast<size_t>(got), 0, end - block, out.data());
+            if (block >= first && !Hand(block, out.data(), end - block)) {
+                Fail(TranscodeResult::kWriteFailed);
+                return;
+            }
+            block = end;
+        }
+    }
+
+    bool Hand(size_t first, const uint8_t* blocks, size_t count) {
+        std::lock_guard lock(sinkMutex_);
+        return sink_(first, blocks, count);
+    }
+
+    // The first failure is the one reported.
+    void Fail(TranscodeResult result) {
+        TranscodeResult none = TranscodeResult::kDone;
+        failure_.compare_exchange_strong(none, result);
+    }
+
+    const File& source_;
+    int64_t offset_;
     int64_t n_;
-    int16_t* samples_;
-    size_t total_;
-    size_t blocks_ = 0;
+    const WaveBlockSink& sink_;
+    size_t blocks_;
     size_t split_ = 0;
-    uint8_t* out_ = nullptr;
-    std::mutex mutex_;
-    std::condition_variable progress_;
-    size_t decoded_ = 0;
-    bool firstOk_ = false;  // written by the encoder thread, read after it has ended
+    std::mutex sinkMutex_;
+    std::atomic<TranscodeResult> failure_{TranscodeResult::kDone};
 };
 
 }  // namespace
 
-bool TranscodeGsmToWaveBlocks(const uint8_t* data, int64_t n, RecordingDecoder& decoder,
-                              int16_t* samples, std::vector<uint8_t>& blocks) {
-    GsmExportPipeline pipeline(data, n, samples);
-    return pipeline.Run(decoder, blocks);
+size_t GsmWaveBlocksFor(int64_t n) {
+    return (GsmChunkSamples(n) + kGsmWaveBlockSamples - 1) / kGsmWaveBlockSamples;
+}
+
+TranscodeResult TranscodeGsmToWaveBlocks(const File& source, int64_t offset, int64_t n,
+                                         RecordingDecoder& decoder, const WaveBlockSink& sink) {
+    GsmExportPipeline pipeline(source, offset, n, sink);
+    return pipeline.Run(decoder);
 }
 
 }  // namespace orvix

@@ -1,11 +1,8 @@
 #include "core/audio/ReplacementFile.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <random>
-#include <string>
 
 namespace orvix {
 
@@ -15,32 +12,22 @@ ReplacementFile::~ReplacementFile() {
 
 bool ReplacementFile::Create(const std::filesystem::path& destination) {
     Discard();
-    destination_ = destination;
     mode_t mode = 0644;
     struct stat st {};
-    if (::stat(destination.c_str(), &st) == 0) {
+    if (::lstat(destination.c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            return false;  // never rename over a folder or a device
+            return false;  // never a folder, a device or a link: the user's, not ours to replace
         }
         mode = st.st_mode & 07777;
     }
-    std::random_device random;
-    for (int attempt = 0; attempt < 8 && !file_.IsOpen(); ++attempt) {
-        temp_ = destination;
-        temp_ += ".tmp-" + std::to_string(random() & 0xFFFFFF);
-        file_ = File::CreateExclusive(temp_, mode);
-    }
-    if (!file_.IsOpen()) {
-        temp_.clear();
-        return false;
-    }
+    pending_ = PendingReplacement::Create(destination, mode);
     size_ = 0;
     failed_ = false;
-    return true;
+    return pending_.IsOpen();
 }
 
 bool ReplacementFile::Append(const void* data, size_t size) {
-    if (failed_ || !file_.IsOpen() || !file_.WriteAt(size_, data, size)) {
+    if (failed_ || !pending_.IsOpen() || !pending_.Out().WriteAt(size_, data, size)) {
         failed_ = true;
         return false;
     }
@@ -49,7 +36,7 @@ bool ReplacementFile::Append(const void* data, size_t size) {
 }
 
 bool ReplacementFile::WriteAt(int64_t offset, const void* data, size_t size) {
-    if (failed_ || !file_.IsOpen() || !file_.WriteAt(offset, data, size)) {
+    if (failed_ || !pending_.IsOpen() || !pending_.Out().WriteAt(offset, data, size)) {
         failed_ = true;
         return false;
     }
@@ -58,25 +45,15 @@ bool ReplacementFile::WriteAt(int64_t offset, const void* data, size_t size) {
 }
 
 bool ReplacementFile::Commit() {
-    if (failed_ || !file_.IsOpen() || !file_.Sync()) {
+    if (failed_ || !pending_.IsOpen() || !pending_.Out().Sync()) {
         Discard();
         return false;
     }
-    file_.Close();
-    if (::rename(temp_.c_str(), destination_.c_str()) != 0) {
-        Discard();
-        return false;
-    }
-    temp_.clear();
-    return true;
+    return pending_.PutInPlace();
 }
 
 void ReplacementFile::Discard() {
-    file_.Close();
-    if (!temp_.empty()) {
-        ::unlink(temp_.c_str());
-        temp_.clear();
-    }
+    pending_.Discard();
 }
 
 }  // namespace orvix

@@ -1,13 +1,11 @@
 #include "core/audio/WavConversion.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <limits>
-#include <memory>
 #include <new>
 #include <vector>
 
+#include "core/audio/GsmSampleReader.h"
 #include "core/audio/GsmWaveEncoder.h"
 #include "core/audio/GsmWaveTranscoder.h"
 #include "core/audio/RecordingFormat.h"
@@ -21,34 +19,44 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 16;
 
-bool SameFile(const File& source, const std::string& destination) {
-    struct stat a {};
-    struct stat b {};
-    return ::fstat(source.Descriptor(), &a) == 0 && ::stat(destination.c_str(), &b) == 0 &&
-           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destination,
                         RecordingDecoder& decoder) {
-    std::unique_ptr<uint8_t[]> data(new (std::nothrow) uint8_t[static_cast<size_t>(n)]);
-    std::unique_ptr<int16_t[]> samples(new (std::nothrow) int16_t[GsmChunkSamples(n) + 8000]);
-    if (data == nullptr || samples == nullptr) {
-        return ExportStatus::kOutOfMemory;
-    }
     // Less than a second cannot be converted.
     if (GsmChunkSamples(n) < 8000) {
         return ExportStatus::kNotWritable;
     }
-    if (source.ReadAt(kXtrHeaderSize, data.get(), static_cast<size_t>(n)) != n) {
-        return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
+    const size_t blocks = GsmWaveBlocksFor(n);
+    if (blocks > std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples) {
+        return ExportStatus::kNotWritable;  // more samples than a RIFF header can count
     }
-    decoder.Restart();
-    std::vector<uint8_t> blocks;
-    if (!TranscodeGsmToWaveBlocks(data.get(), n, decoder, samples.get(), blocks)) {
-        return ExportStatus::kOutOfMemory;
+    // The sample count is that of the whole blocks: players decode whole blocks, so it counts the
+    // silence padding the last one.
+    const auto dataBytes = static_cast<uint32_t>(blocks * kGsmWaveBlockBytes);
+    const auto header =
+        GsmWaveHeader(dataBytes, static_cast<uint32_t>(blocks * kGsmWaveBlockSamples));
+    ReplacementFile out;
+    if (!out.Create(destination) || !out.Append(header.data(), header.size())) {
+        return ExportStatus::kNotWritable;
     }
-    return WriteGsmWaveFile(blocks, destination) ? ExportStatus::kConverted
-                                                 : ExportStatus::kNotWritable;
+    auto sink = [&out](size_t first, const uint8_t* data, size_t count) {
+        return out.WriteAt(kGsmWaveHeaderSize + static_cast<int64_t>(first * kGsmWaveBlockBytes),
+                           data, count * kGsmWaveBlockBytes);
+    };
+    switch (TranscodeGsmToWaveBlocks(source, kXtrHeaderSize, n, decoder, sink)) {
+        case TranscodeResult::kDone:
+            break;
+        case TranscodeResult::kReadFailed:
+            return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
+        case TranscodeResult::kWriteFailed:
+            return ExportStatus::kNotWritable;
+        case TranscodeResult::kNoCodec:
+            return ExportStatus::kOutOfMemory;
+    }
+    const uint8_t pad = 0;
+    if ((dataBytes & 1) != 0 && !out.WriteAt(kGsmWaveHeaderSize + int64_t{dataBytes}, &pad, 1)) {
+        return ExportStatus::kNotWritable;
+    }
+    return out.Commit() ? ExportStatus::kConverted : ExportStatus::kNotWritable;
 }
 
 // `padOdd`: a RIFF chunk of odd size is followed by a pad byte.
@@ -110,7 +118,7 @@ ExportStatus ConvertRecordingToWav(const std::string& source, const std::string&
     if (tag != kFormatGsm610 && tag != kFormatImaAdpcm && tag != kFormatMuLaw) {
         return ExportStatus::kOtherFormat;
     }
-    if (SameFile(file, destination)) {
+    if (IsSameFile(file, destination)) {
         return ExportStatus::kNotWritable;  // never write over the recording itself
     }
     if (n > std::numeric_limits<uint32_t>::max() - kImaWaveHeaderSize) {

@@ -8,7 +8,8 @@
 #include <atomic>
 #include <cerrno>
 #include <mutex>
-#include <random>
+
+#include "core/platform/PendingReplacement.h"
 
 namespace orvix {
 
@@ -169,9 +170,9 @@ File File::CreateExclusive(const std::filesystem::path& path, unsigned mode) {
     return OpenForWriting(path, O_RDWR | O_CREAT | O_EXCL, mode);
 }
 
-File File::CreateUnnamedIn(const std::filesystem::path& folder) {
+File File::CreateUnnamedIn(const std::filesystem::path& folder, unsigned mode) {
     // The folder stands for the file's path: it is where the file will be linked in.
-    return OpenForWriting(folder, O_TMPFILE | O_RDWR, 0644);
+    return OpenForWriting(folder, O_TMPFILE | O_RDWR, mode);
 }
 
 int64_t File::Size() const {
@@ -323,30 +324,14 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
 }
 
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes) {
-    std::random_device rd;
-    auto temp = path;
-    temp += ".tmp-" + std::to_string(rd() & 0xFFFFFF);
     mode_t mode = 0644;
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0) {
         mode = st.st_mode & 07777;
     }
-    {
-        File f = File::CreateExclusive(temp, mode);
-        if (!f.IsOpen()) {
-            return false;
-        }
-        if (!f.WriteAt(0, bytes.data(), bytes.size()) || !f.Sync()) {
-            f.Close();
-            ::unlink(temp.c_str());
-            return false;
-        }
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    return true;
+    PendingReplacement file = PendingReplacement::Create(path, mode);
+    return file.IsOpen() && file.Out().WriteAt(0, bytes.data(), bytes.size()) &&
+           file.Out().Sync() && file.PutInPlace();
 }
 
 bool SyncFileSystemOf(const std::filesystem::path& folder) {
@@ -367,6 +352,14 @@ bool SyncFileSystemOf(const std::filesystem::path& folder) {
 bool IsRegularFile(const std::filesystem::path& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool IsSameFile(const File& file, const std::filesystem::path& path) {
+    struct stat open {};
+    struct stat named {};
+    return file.IsOpen() && ::fstat(file.Descriptor(), &open) == 0 &&
+           ::stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+           open.st_ino == named.st_ino;
 }
 
 }  // namespace orvix

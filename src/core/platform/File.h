@@ -40,7 +40,7 @@ public:
     static File CreateExclusive(const std::filesystem::path& path, unsigned mode = 0644);
     // A file without a name in `folder` (O_TMPFILE), to be linked in once whole. errno tells why
     // it failed: EISDIR, EOPNOTSUPP or EINVAL when the file system has no such files.
-    static File CreateUnnamedIn(const std::filesystem::path& folder);
+    static File CreateUnnamedIn(const std::filesystem::path& folder, unsigned mode = 0644);
     // Takes over an open descriptor (read side; no injected fault).
     static File Adopt(int fd) { return File(fd, std::nullopt); }
 
@@ -101,5 +101,8 @@ bool SyncFileSystemOf(const std::filesystem::path& folder);
 
 // True when `path` names a regular file (following links).
 bool IsRegularFile(const std::filesystem::path& path);
+
+// True when `path` (links followed) names the very file `file` has open, under any of its names.
+bool IsSameFile(const File& file, const std::filesystem::path& path);
 
 }  // namespace orvix

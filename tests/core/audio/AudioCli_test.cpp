@@ -70,6 +70,22 @@ TEST_F(AudioCliTest, InfoOfAMissingFileIsBadInput) {
     EXPECT_EQ(Cli("info").status, 1);
 }
 
+// The kind comes from the name as everywhere else; the file is described, and refused as empty.
+TEST_F(AudioCliTest, InfoOfAnEmptyRecording) {
+    for (const char* name : {"20110810093015-I-1.xtr", "20110810093015-I-1.wav"}) {
+        const std::string kind = std::filesystem::path(name).extension() == ".xtr" ? "xtr" : "wav";
+        const std::string path = Write(name, "");
+        CliRun json = Cli("info --json " + ShellQuote(path));
+        EXPECT_EQ(json.status, 1) << name;
+        EXPECT_EQ(json.out.rfind("{\"kind\":\"" + kind + "\",", 0), 0u) << json.out;
+        EXPECT_NE(json.out.find("\"blocks\":0,"), std::string::npos) << json.out;
+        CliRun text = Cli("info " + ShellQuote(path));
+        EXPECT_EQ(text.status, 1) << name;
+        EXPECT_EQ(text.out.rfind("kind: " + kind + "\n", 0), 0u) << text.out;
+        EXPECT_NE(text.out.find("\nblocks: 0\n"), std::string::npos) << text.out;
+    }
+}
+
 TEST_F(AudioCliTest, DecodeWritesWhatThePlayerDecodes) {
     std::vector<int16_t> pcm = test::Sweep(200, 3400, 20000);
     struct Case {
@@ -124,14 +140,20 @@ TEST_F(AudioCliTest, DecodeRefusesWhatThePlayerRefuses) {
     }
 }
 
-TEST_F(AudioCliTest, DecodeNeverWritesOverItsRecording) {
+TEST_F(AudioCliTest, DecodeNeverWritesOverItsRecordingNorThroughALink) {
     const std::string bytes = test::MakeXtr(std::string(8000, '\x7a'), 7);
     const std::string path = Write("rec.xtr", bytes);
+    const std::string other = Write("other.raw", "someone's");
     std::filesystem::create_symlink(path, dir_.Path() / "alias.raw");
-    for (const auto& out : {path, (dir_.Path() / "alias.raw").string()}) {
-        EXPECT_EQ(Cli("decode " + ShellQuote(path) + " " + ShellQuote(out)).status, 1) << out;
+    std::filesystem::create_hard_link(path, dir_.Path() / "twin.raw");
+    std::filesystem::create_symlink(other, dir_.Path() / "link.raw");
+    for (const char* out : {"rec.xtr", "alias.raw", "twin.raw", "link.raw"}) {
+        const std::string target = (dir_.Path() / out).string();
+        EXPECT_EQ(Cli("decode " + ShellQuote(path) + " " + ShellQuote(target)).status, 1) << out;
         EXPECT_EQ(dir_.Read("rec.xtr"), bytes) << out;
     }
+    EXPECT_EQ(dir_.Read("other.raw"), "someone's");
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path() / "link.raw"));
 }
 
 TEST_F(AudioCliTest, ExportWav) {

@@ -131,6 +131,26 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
     }
 }
 
+// FNV-1a, to pin a file's bytes.
+uint64_t Fingerprint(const std::string& bytes) {
+    uint64_t hash = 14695981039346656037u;
+    for (char c : bytes) {
+        hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211u;
+    }
+    return hash;
+}
+
+// Reading the recording a little at a time must not change a byte of what earlier exports wrote:
+// past a minute the blocks from 11/16 on come from a second encoder, warmed up just before them.
+TEST_F(WavConversionTest, GsmExportKeepsItsBytes) {
+    std::string gsm = test::EncodeGsmFrames(test::Sweep(200, 3400, 70 * 8000));
+    gsm.resize(gsm.size() - 1000);  // a part chunk ending in a part frame
+    ASSERT_EQ(Convert(test::MakeXtr(gsm, 49)), ExportStatus::kConverted);
+    const std::string wav = Written();
+    EXPECT_EQ(wav.size(), 60u + 1735 * 65u + 1);
+    EXPECT_EQ(Fingerprint(wav), 4175769715031018454u);
+}
+
 TEST_F(WavConversionTest, Statuses) {
     struct Case {
         const char* name;

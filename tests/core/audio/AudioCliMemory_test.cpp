@@ -1,0 +1,98 @@
+// orvix-cli info, decode and export-wav need about the same memory for a long recording as for a
+// short one: their peak resident size, run as a program, is compared across two lengths.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/platform/File.h"
+#include "support/TempDir.h"
+#include "support/audio/RecordingFiles.h"
+
+namespace orvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Peak resident kilobytes of orvix-cli run with `args`, or -1 when it did not exit with 0. A
+// plain fork starts the child at this process's present size, the same for every run.
+long PeakKilobytes(const std::vector<std::string>& args) {
+    const std::string program = std::string(ORVIX_BIN_DIR) + "/orvix-cli";
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (const auto& arg : args) {
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    }
+    argv.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
+// An .xtr recording of `audioBytes` bytes of silence-like audio, mostly a hole in the file.
+fs::path SparseXtr(const fs::path& path, int32_t formatTag, int64_t audioBytes) {
+    const std::string header = test::MakeXtr("", formatTag);
+    File file = File::Create(path);
+    EXPECT_TRUE(file.WriteAt(0, header.data(), header.size()));
+    EXPECT_TRUE(file.Truncate(static_cast<int64_t>(header.size()) + audioBytes));
+    return path;
+}
+
+TEST(AudioCliMemoryTest, LongRecordingsTakeNoMoreMemoryThanShortOnes) {
+#ifdef ORVIX_SANITIZED
+    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
+#endif
+    test::TempDir dir;
+    const std::string out = (dir.Path() / "out").string();
+    fs::create_directory(out);
+    struct Case {
+        const char* command;
+        int32_t formatTag;
+        int64_t shortBytes;
+        int64_t longBytes;  // what the earlier reading held in memory at least
+    } cases[] = {
+        {"info", 7, 8000, int64_t{256} << 20},
+        {"decode", 7, 8000, int64_t{24} << 20},
+        {"export-wav", 49, 1650 * 60, 1650 * 1200},  // a minute against 20 (GSM: 11 times that)
+    };
+    constexpr long kSlackKilobytes = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.command);
+        std::vector<long> peaks;
+        for (int64_t bytes : {c.shortBytes, c.longBytes}) {
+            const std::string path =
+                SparseXtr(dir.Path() / (std::to_string(bytes) + ".xtr"), c.formatTag, bytes)
+                    .string();
+            std::vector<std::string> args{c.command, path};
+            if (std::string(c.command) == "decode") {
+                args.push_back(out + "/rec.raw");
+            } else if (std::string(c.command) == "export-wav") {
+                args.insert(args.end(), {"--to", out});
+            }
+            peaks.push_back(PeakKilobytes(args));
+            ASSERT_GT(peaks.back(), 0);
+            fs::remove(path);
+        }
+        EXPECT_LT(peaks[1], peaks[0] + kSlackKilobytes)
+            << peaks[0] << " KB for the short recording, " << peaks[1] << " KB for the long one";
+    }
+}
+
+}  // namespace
+}  // namespace orvix
