@@ -1,5 +1,7 @@
-// A backup run (copy) of a card's recordings into an empty store, against `cp -r` copying the same
-// card folder, timed in the same iteration. Counters: backup_s, cp_s and ratio (backup / cp).
+// A backup run (copy) of a card's recordings into an empty store, against `cp -a` copying the same
+// card folder, timed in the same iteration. The backup ends durable (it flushes the store), so cp
+// is followed by `sync -f` of its copy. Counters: backup_s, cp_s, ratio (backup / cp) and
+// peak_rss_MB, the process's peak memory (the card's records are held in memory too).
 //
 // Size: ORVIX_BENCH_CARD_FILES recordings (default 200) of ORVIX_BENCH_FILE_KB kilobytes each
 // (default 512), under $TMPDIR. The full card of 2 000 recordings, about 1 GB:
@@ -7,6 +9,7 @@
 // Both sides start after a sync, with the card's files in the page cache; they take turns at
 // going first. ratio compares the means, ratio_best the fastest iteration of each side.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -64,7 +67,8 @@ double TimeBackup(orvix::test::BackupSandbox& box) {
 }
 
 double TimeCp(const fs::path& from, const fs::path& to) {
-    std::string command = "cp -r '" + from.string() + "' '" + to.string() + "'";
+    std::string command =
+        "cp -a '" + from.string() + "' '" + to.string() + "' && sync -f '" + to.string() + "'";
     auto start = Clock::now();
     int status = std::system(command.c_str());
     auto end = Clock::now();
@@ -118,6 +122,9 @@ void BM_BackupAgainstCp(benchmark::State& state) {
     state.counters["ratio"] = backupTotal / cpTotal;
     // The fastest of each side: less disturbed by other work on a shared machine.
     state.counters["ratio_best"] = backupBest / cpBest;
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     fs::remove_all(store);
     fs::remove_all(cpTarget);
 }

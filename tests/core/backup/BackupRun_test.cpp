@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 #include <vector>
 
 #include "core/platform/File.h"
+#include "core/platform/FolderLock.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardWriteBack.h"
 #include "core/store/RecordLoader.h"
@@ -397,6 +400,61 @@ TEST(BackupRunTest, TheBackupLoaderReadsWhatARunWroteAndMarksReachTheirRecord) {
     auto log = box.LogRecords(201108);
     EXPECT_EQ(log[0].marked, 0);
     EXPECT_EQ(log[1].marked, 1);
+}
+
+}  // namespace
+}  // namespace orvix
+
+namespace orvix {
+namespace {
+
+// Appends a record's worth of bytes to the card's call log while the run is under way, as a
+// recorder (or anything else) writing to the card would.
+class CardLogGrows : public BackupRunListener {
+public:
+    explicit CardLogGrows(fs::path log) : log_(std::move(log)) {}
+    void RecordFinished(const BackupRecordResult&) override {
+        std::ofstream(log_, std::ios::binary | std::ios::app) << std::string(128, '\x01');
+    }
+
+private:
+    fs::path log_;
+};
+
+TEST(BackupRunTest, AMoveKeepsACallLogThatChangedWhileItRan) {
+    BackupSandbox box;
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    CardLogGrows grows(box.Card() / "CallLog.dat");
+    auto run = RunOverCard(box, true, nullptr, &grows);
+    EXPECT_TRUE(run.summary.AllDone());
+    EXPECT_FALSE(run.summary.callLogDeleted);
+    EXPECT_TRUE(run.summary.callLogChanged);
+    EXPECT_EQ(fs::file_size(box.Card() / "CallLog.dat"), 256u);
+}
+
+TEST(BackupRunTest, ARunWaitsForTheStoreWhileAnotherHoldsIt) {
+    BackupSandbox box;
+    box.AddCardRecord(Entry(kFirst, 10, 9));
+    fs::create_directories(box.StoreRoot());
+    FolderLock other;
+    ASSERT_EQ(other.TryLock(box.StoreRoot()), FolderLock::Status::kLocked);
+
+    class Waits : public BackupRunListener {
+    public:
+        void WaitingForLock(const std::string&) override { waited = true; }
+        std::atomic<bool> waited{false};
+    } waits;
+    BackupRunSummary summary;
+    std::thread run([&] {
+        CardRecordsSource source(box.Store().cardRecords);
+        summary = RunBackup(box.Settings(false), source, nullptr, &waits);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(waits.waited);
+    EXPECT_TRUE(box.LogRecords(201108).empty());  // nothing written while the other holds it
+    other.Unlock();
+    run.join();
+    EXPECT_EQ(summary.appended, 1u);
 }
 
 }  // namespace
