@@ -36,3 +36,7 @@ else()
     find_path(CLI11_INCLUDE_DIR CLI/CLI.hpp REQUIRED)
     target_include_directories(orvix_cli11 SYSTEM INTERFACE ${CLI11_INCLUDE_DIR})
 endif()
+
+# nlohmann-json (Debian: nlohmann-json3-dev) writes orvix-cli's --json output; the core does
+# not use it.
+find_package(nlohmann_json 3.9 REQUIRED)

@@ -1,116 +1,100 @@
 #include "cli/Json.h"
 
-#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace orvix::cli {
 
-std::string JsonEscape(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size() + 2);
-    for (char c : utf8) {
-        auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", u);
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out;
-}
+namespace {
 
-void JsonWriter::BeforeValue() {
-    if (afterKey_) {
-        afterKey_ = false;
-        return;
-    }
-    if (!firstInScope_.empty()) {
-        if (!firstInScope_.back()) {
-            out_ << ',';
+using Value = nlohmann::ordered_json;  // fields keep the order they were written in
+
+}  // namespace
+
+struct JsonWriter::Document {
+    struct Container {
+        Value value;
+        std::string key;  // where it goes in its parent object
+    };
+
+    std::vector<Container> open;  // outermost first
+    std::string key;              // for the next value in an object
+
+    void Add(Value value, std::ostream& out) {
+        if (open.empty()) {
+            // Bytes that are not UTF-8 become U+FFFD instead of an exception or broken output.
+            out << value.dump(-1, ' ', false, Value::error_handler_t::replace) << '\n';
+            return;
         }
-        firstInScope_.back() = false;
+        Value& parent = open.back().value;
+        if (parent.is_object()) {
+            parent[std::exchange(key, {})] = std::move(value);
+        } else {
+            parent.push_back(std::move(value));
+        }
     }
-}
+
+    void Begin(Value container) { open.push_back({std::move(container), std::exchange(key, {})}); }
+
+    void End(std::ostream& out) {
+        if (open.empty()) {
+            return;
+        }
+        Container done = std::move(open.back());
+        open.pop_back();
+        key = std::move(done.key);
+        Add(std::move(done.value), out);
+    }
+};
+
+JsonWriter::JsonWriter(std::ostream& out) : out_(out), document_(std::make_unique<Document>()) {}
+
+JsonWriter::~JsonWriter() = default;
 
 JsonWriter& JsonWriter::BeginObject() {
-    BeforeValue();
-    out_ << '{';
-    firstInScope_.push_back(true);
+    document_->Begin(Value::object());
     return *this;
 }
 
 JsonWriter& JsonWriter::EndObject() {
-    firstInScope_.pop_back();
-    out_ << '}';
-    if (firstInScope_.empty()) {
-        out_ << '\n';
-    }
+    document_->End(out_);
     return *this;
 }
 
 JsonWriter& JsonWriter::BeginArray() {
-    BeforeValue();
-    out_ << '[';
-    firstInScope_.push_back(true);
+    document_->Begin(Value::array());
     return *this;
 }
 
 JsonWriter& JsonWriter::EndArray() {
-    firstInScope_.pop_back();
-    out_ << ']';
-    if (firstInScope_.empty()) {
-        out_ << '\n';
-    }
+    document_->End(out_);
     return *this;
 }
 
 JsonWriter& JsonWriter::Key(std::string_view key) {
-    BeforeValue();
-    out_ << '"' << JsonEscape(key) << "\":";
-    afterKey_ = true;
+    document_->key.assign(key);
     return *this;
 }
 
 JsonWriter& JsonWriter::String(std::string_view value) {
-    BeforeValue();
-    out_ << '"' << JsonEscape(value) << '"';
+    document_->Add(Value(std::string(value)), out_);
     return *this;
 }
 
 JsonWriter& JsonWriter::Int(int64_t value) {
-    BeforeValue();
-    out_ << value;
+    document_->Add(Value(value), out_);
     return *this;
 }
 
 JsonWriter& JsonWriter::Bool(bool value) {
-    BeforeValue();
-    out_ << (value ? "true" : "false");
+    document_->Add(Value(value), out_);
     return *this;
 }
 
 JsonWriter& JsonWriter::Null() {
-    BeforeValue();
-    out_ << "null";
+    document_->Add(Value(nullptr), out_);
     return *this;
 }
 

@@ -1,16 +1,21 @@
 #pragma once
-// A minimal streaming JSON writer for the command-line tool's --json output (UTF-8 in, UTF-8 out).
+// The command-line tool's --json output, built value by value (UTF-8 in, UTF-8 out). The whole
+// document is written with a newline once its outermost value is complete. Text that is not valid
+// UTF-8 (a file name from another system) is written with U+FFFD in place of the bad bytes, so the
+// output is always valid JSON.
 #include <cstdint>
+#include <memory>
 #include <ostream>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvix::cli {
 
 class JsonWriter {
 public:
-    explicit JsonWriter(std::ostream& out) : out_(out) {}
+    explicit JsonWriter(std::ostream& out);
+    ~JsonWriter();
+    JsonWriter(const JsonWriter&) = delete;
+    JsonWriter& operator=(const JsonWriter&) = delete;
 
     JsonWriter& BeginObject();
     JsonWriter& EndObject();
@@ -32,13 +37,10 @@ public:
     JsonWriter& Field(std::string_view key, bool value) { return Key(key).Bool(value); }
 
 private:
-    void BeforeValue();
+    struct Document;
 
     std::ostream& out_;
-    std::vector<bool> firstInScope_;
-    bool afterKey_ = false;
+    std::unique_ptr<Document> document_;
 };
-
-std::string JsonEscape(std::string_view utf8);
 
 }  // namespace orvix::cli

@@ -5,6 +5,7 @@
 #include <unicode/unistr.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -13,16 +14,130 @@
 
 namespace orvix {
 
+namespace {
+
+// A byte that is not part of well-formed UTF-8 (0x80..0xFF) travels as the lone surrogate
+// U+DC00 + byte, so that a file name in no valid encoding still names the same file afterwards.
+constexpr char16_t kEscapedByteBase = 0xDC00;
+constexpr char16_t kFirstEscapedByte = 0xDC80;
+constexpr char16_t kLastEscapedByte = 0xDCFF;
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+struct Utf8Sequence {
+    char32_t codePoint = 0;
+    size_t length = 0;  // 0: no well-formed sequence starts here
+};
+
+// The well-formed sequences of the Unicode standard only: no overlong forms, no encoded
+// surrogates, nothing above U+10FFFF.
+Utf8Sequence DecodeUtf8Sequence(std::string_view text) {
+    const auto byteAt = [text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byteAt(0);
+    if (lead < 0x80) {
+        return {lead, 1};
+    }
+    size_t length = 0;
+    char32_t codePoint = 0;
+    unsigned char secondMin = 0x80;
+    unsigned char secondMax = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0Fu;
+        secondMin = lead == 0xE0 ? 0xA0 : 0x80;
+        secondMax = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07u;
+        secondMin = lead == 0xF0 ? 0x90 : 0x80;
+        secondMax = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return {};
+    }
+    if (text.size() < length) {
+        return {};
+    }
+    for (size_t i = 1; i < length; ++i) {
+        const unsigned char b = byteAt(i);
+        if (b < (i == 1 ? secondMin : 0x80) || b > (i == 1 ? secondMax : 0xBF)) {
+            return {};
+        }
+        codePoint = (codePoint << 6) | (b & 0x3Fu);
+    }
+    return {codePoint, length};
+}
+
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+void AppendUtf8(std::string& out, char32_t codePoint) {
+    const auto put = [&out](char32_t bits) { out.push_back(static_cast<char>(bits)); };
+    if (codePoint < 0x80) {
+        put(codePoint);
+    } else if (codePoint < 0x800) {
+        put(0xC0 | (codePoint >> 6));
+        put(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        put(0xE0 | (codePoint >> 12));
+        put(0x80 | ((codePoint >> 6) & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    } else {
+        put(0xF0 | (codePoint >> 18));
+        put(0x80 | ((codePoint >> 12) & 0x3F));
+        put(0x80 | ((codePoint >> 6) & 0x3F));
+        put(0x80 | (codePoint & 0x3F));
+    }
+}
+
+}  // namespace
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    icu::UnicodeString s = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
-    return std::u16string(s.getBuffer(), static_cast<size_t>(s.length()));
+    std::u16string out;
+    out.reserve(utf8.size());
+    while (!utf8.empty()) {
+        const Utf8Sequence sequence = DecodeUtf8Sequence(utf8);
+        if (sequence.length == 0) {
+            out.push_back(
+                static_cast<char16_t>(kEscapedByteBase + static_cast<unsigned char>(utf8.front())));
+            utf8.remove_prefix(1);
+            continue;
+        }
+        const char32_t codePoint = sequence.codePoint;
+        if (codePoint < 0x10000) {
+            out.push_back(static_cast<char16_t>(codePoint));
+        } else {
+            const char32_t offset = codePoint - 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (offset >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+        }
+        utf8.remove_prefix(sequence.length);
+    }
+    return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-    icu::UnicodeString s(false, utf16.data(), static_cast<int32_t>(utf16.size()));
     std::string out;
-    s.toUTF8String(out);
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        const char16_t unit = utf16[i];
+        if (IsHighSurrogate(unit) && i + 1 < utf16.size() && IsLowSurrogate(utf16[i + 1])) {
+            const char16_t low = utf16[++i];
+            AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (low - 0xDC00u));
+        } else if (unit >= kFirstEscapedByte && unit <= kLastEscapedByte) {
+            out.push_back(static_cast<char>(unit - kEscapedByteBase));
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUtf8(out, kReplacementCharacter);
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
     return out;
 }
 

@@ -6,6 +6,9 @@
 
 namespace orvix {
 
+// A byte b that is not part of well-formed UTF-8 becomes the lone surrogate U+DC00 + b, and such a
+// lone U+DC80..U+DCFF becomes the byte again, so any file name comes back byte for byte. Any other
+// lone surrogate becomes U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/platform/File.h"
 #include "support/TempDir.h"
 #include "support/store/RecordingStub.h"
 #include "support/store/StoreFixture.h"
@@ -46,6 +48,30 @@ TEST(ImportRunTest, ImportsRecordingsInScanOrderAndAccumulates) {
     EXPECT_EQ(store.importedRecords.Count(), 6u);
     store.ClearImportedRecords();
     EXPECT_TRUE(store.importedRecords.Empty());
+}
+
+// A name that is not valid UTF-8 (written on another system) must still name its file.
+TEST(ImportRunTest, ARecordNamesItsRecordingEvenWhenTheNameIsNotUtf8) {
+    test::StoreSandbox sandbox;
+    test::TempDir dir;
+    const std::vector<std::string> names = {
+        "20110801120000-I-123\xFF.wav",            // a byte never used in UTF-8
+        "sub/20110802120000-O-\xC0\xAF.wav",       // an overlong '/'
+        "sub/20110803120000-I-9\xED\xA0\x80.xtr",  // a surrogate encoded in UTF-8
+    };
+    for (const std::string& name : names) {
+        dir.Write(name, name);
+    }
+    RecordStore store;
+    EXPECT_EQ(ImportRecordings(store, dir.Path().string()).added, names.size());
+    std::vector<std::string> contents;
+    for (const auto& record : store.importedRecords) {
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(FieldUtf8(record->filePath), bytes));
+        contents.push_back(bytes);
+    }
+    std::sort(contents.begin(), contents.end());
+    EXPECT_EQ(contents, names);
 }
 
 TEST(ImportRunTest, AMissingFolderImportsNothing) {
