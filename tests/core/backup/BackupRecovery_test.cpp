@@ -90,6 +90,7 @@ TEST(BackupRecoveryTest, ARunEndedAtAnyStepIsCompletedByTheNext) {
         // Copy: a file and a record for each call; move: a removal for each recording and the
         // call log too.
         EXPECT_GE(crashes, move ? 14 : 10);
+        std::cout << (move ? "move" : "copy") << ": ended at each of " << crashes << " steps\n";
     }
 }
 
@@ -137,6 +138,7 @@ TEST(BackupRecoveryTest, ARunKilledAtRandomMomentsIsCompletedByTheNext) {
         EXPECT_EQ(card.Check(move), "") << "trial " << trial;
     }
     EXPECT_GT(killed, 0);
+    std::cout << killed << " runs killed part-way\n";
 }
 
 TEST(BackupRecoveryTest, TwoRunsAtOnceLoseAndRepeatNothing) {
