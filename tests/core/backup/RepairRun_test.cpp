@@ -69,7 +69,7 @@ TEST_F(RepairTest, NothingToAddStillKeepsACopy) {
     WriteLog({Entry(Path(1)), Entry(Path(2))});
     std::string before = Bytes(card() / "CallLog.dat");
 
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 0);
     ASSERT_TRUE(s.copyPath);
     EXPECT_EQ(*s.copyPath, (card() / "CallLog_BK.dat").string());
@@ -90,7 +90,7 @@ TEST_F(RepairTest, AppendsEveryRecordingNoValidRecordNames) {
     WriteLog({Entry(Path(1), 0), Entry(slashed), Entry(upper), Entry(Path(5))});
     test::WriteFileBytes(card() / "CallLog_BK.dat", "an older copy");
 
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 3);
     EXPECT_EQ(Bytes(card() / "CallLog_BK.dat").size(), 4u * 128);
     // Deepest folders first; the new record names the month folder of its file name.
@@ -101,7 +101,7 @@ TEST_F(RepairTest, AppendsEveryRecordingNoValidRecordNames) {
 TEST_F(RepairTest, WithoutACallLogEveryRecordingIsAppended) {
     AddRecording(Path(1));
     AddRecording(Path(2));
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_FALSE(s.copyPath);
     EXPECT_EQ(s.added, 2);
     EXPECT_EQ(LogPaths(0), (std::vector<std::string>{Path(1), Path(2)}));
@@ -113,7 +113,7 @@ TEST_F(RepairTest, ACopyThatCannotBeMadeLeavesTheLogAlone) {
     WriteLog({Entry(Path(2))});
     fs::create_directories(card() / "CallLog_BK.dat");
     std::string before = Bytes(card() / "CallLog.dat");
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_TRUE(s.copyFailed);
     EXPECT_EQ(s.added, 0);
     EXPECT_EQ(Bytes(card() / "CallLog.dat"), before);
@@ -131,13 +131,13 @@ TEST_F(RepairTest, DeviceType1CardsUseTheirOwnRecords) {
     AddRecording(lost.path);
     test::WriteFileBytes(card() / "CallLog.dat", test::Concat({test::Type1Record(known)}));
 
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 1);
     EXPECT_EQ(LogPaths(0, 1), (std::vector<std::string>{known.path, lost.path}));
 }
 
 TEST_F(RepairTest, AMissingCardIsReported) {
-    RepairSummary s = RepairCallLog(dir.Path() / "missing", 'E');
+    RepairSummary s = RepairCallLog(dir.Path() / "missing");
     EXPECT_FALSE(s.cardFound);
     EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
 }
