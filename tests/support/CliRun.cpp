@@ -33,6 +33,9 @@ std::string CommandLine(const std::vector<std::string>& args, const std::filesys
     for (const auto& [name, value] : options.environment) {
         command += " " + name + "=" + Quote(value);
     }
+    if (options.killAfterSeconds > 0) {
+        command += " timeout -s KILL " + std::to_string(options.killAfterSeconds);
+    }
     command += " " + Quote(std::string(ORVIX_BIN_DIR) + "/" + options.program);
     for (const auto& a : args) {
         command += " " + Quote(a);

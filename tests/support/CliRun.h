@@ -19,6 +19,7 @@ struct CliOptions {
     std::string program = "orvix-cli";  // a program of the build's bin folder
     std::vector<std::pair<std::string, std::string>> environment;
     long addressSpaceKiB = 0;  // a limit on the process's memory (ulimit -v); 0: none
+    int killAfterSeconds = 0;  // a run that hangs is killed then (status -1 or 137); 0: never
 };
 
 // `args` are passed as they are (each quoted for the shell); ORVIX_HOME is set to `home`.

@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/platform/File.h"
+#include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
@@ -134,6 +139,57 @@ TEST_F(RepairTest, DeviceType1CardsUseTheirOwnRecords) {
     RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 1);
     EXPECT_EQ(LogPaths(0, 1), (std::vector<std::string>{known.path, lost.path}));
+}
+
+TEST_F(RepairTest, ASecondRunAddsNothing) {
+    AddRecording(Path(1));
+    AddRecording("misc\\20110811120000-O-4.wav");  // its record names its month folder
+    WriteLog({Entry(Path(1))});
+    EXPECT_EQ(RepairCallLog(card()).added, 1);
+    const std::string once = Bytes(card() / "CallLog.dat");
+
+    RepairSummary again = RepairCallLog(card());
+    EXPECT_TRUE(again.Done());
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(Bytes(card() / "CallLog.dat"), once);
+}
+
+// Another run holds the card: the repair waits, then reads the log as that run left it.
+TEST_F(RepairTest, ARepairThatWaitedAddsNothingTheOtherRunAdded) {
+    for (int n = 1; n <= 3; ++n) {
+        AddRecording(Path(n));
+    }
+    WriteLog({});
+    FolderLock other;
+    ASSERT_EQ(other.TryLock(card()), FolderLock::Status::kLocked);
+
+    class Waiting : public RepairListener {
+    public:
+        void WaitingForCard() override { waiting.set_value(); }
+        std::promise<void> waiting;
+    } listener;
+    std::future<void> waiting = listener.waiting.get_future();
+    std::future<RepairSummary> run =
+        std::async(std::launch::async, [&] { return RepairCallLog(card(), &listener); });
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    WriteLog({Entry(Path(2))});  // what the other run wrote
+    other.Unlock();
+
+    RepairSummary s = run.get();
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(s.added, 2);
+    EXPECT_EQ(LogPaths(0), (std::vector<std::string>{Path(2), Path(1), Path(3)}));
+}
+
+TEST_F(RepairTest, ARecordThatCannotBeFlushedIsNoSuccess) {
+    AddRecording(Path(1));
+    WriteLog({});
+    FileFault failingFlush;
+    failingFlush.failSync = true;
+    const ScopedFileFault fault(card() / "CallLog.dat", failingFlush);
+    RepairSummary s = RepairCallLog(card());
+    EXPECT_TRUE(s.writeFailed);
+    EXPECT_FALSE(s.Done());
 }
 
 TEST_F(RepairTest, AMissingCardIsReported) {
