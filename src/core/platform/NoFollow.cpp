@@ -130,6 +130,13 @@ File OpenWriteNoFollow(const fs::path& root, const fs::path& path, bool create) 
     if (parent.Get() < 0) {
         return File();
     }
+    // Refused before it is opened: opening a device for writing may already act on it.
+    struct stat before {};
+    if (::fstatat(parent.Get(), parts->back().c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(before.st_mode)) {
+        errno = S_ISLNK(before.st_mode) ? ELOOP : EINVAL;
+        return File();
+    }
     const int flags = O_RDWR | O_NONBLOCK | (create ? O_CREAT : 0);
     int raw = -1;
     do {

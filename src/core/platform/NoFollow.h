@@ -28,8 +28,8 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 // says why nothing was opened: ENOENT when a part is missing.
 File OpenReadNoFollow(const std::filesystem::path& root, const std::filesystem::path& path);
 
-// `path` (as above) opened for reading and writing in place, with the same refusals: a link at any
-// part (ELOOP), a FIFO, device or folder (EINVAL). A missing file is created (mode 0644) when
+// `path` (as above) opened for reading and writing in place, with the same refusals: a link at its
+// name (ELOOP) or for a folder on the way (ENOTDIR), a FIFO, device or folder (EINVAL). A missing file is created (mode 0644) when
 // `create` is set, else ENOENT.
 File OpenWriteNoFollow(const std::filesystem::path& root, const std::filesystem::path& path,
                        bool create);

@@ -1,5 +1,8 @@
 #include "core/store/CardLogAppender.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <vector>
@@ -14,6 +17,17 @@ namespace orvix {
 namespace {
 
 constexpr size_t kRecordsPerRead = 4096;
+
+// A new file's name is on the card once its folder is flushed too.
+bool SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
 
 }  // namespace
 
@@ -84,6 +98,7 @@ bool CardLogAppender::Append(std::span<const uint8_t> record) {
             writeFailed_ = true;
             return false;
         }
+        created_ = true;
         // A file another program made since Open() is appended to, not overwritten.
         const int64_t size = log_.Size();
         wholeRecords_ = size > 0 ? size / static_cast<int64_t>(recordSize) : 0;
@@ -109,7 +124,7 @@ bool CardLogAppender::Sync() {
     if (!appended_) {
         return true;
     }
-    if (!log_.Sync()) {
+    if (!log_.Sync() || (created_ && !SyncFolder(cardRoot_))) {
         error_ = errno;
         writeFailed_ = true;
         return false;

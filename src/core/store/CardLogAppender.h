@@ -58,6 +58,7 @@ private:
     File log_;
     int64_t wholeRecords_ = 0;
     bool appended_ = false;
+    bool created_ = false;
     bool writeFailed_ = false;
     std::unordered_set<std::string> named_;
 };

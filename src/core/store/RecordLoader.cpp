@@ -414,7 +414,9 @@ bool RecordLoader::ReadSource(LoadReport& report) {
         if (read == FileRead::kTooLarge) {
             report.tooLargeFiles.push_back(name);
         }
-        report.outOfMemory = read == FileRead::kOutOfMemory;
+        if (read == FileRead::kOutOfMemory) {
+            report.outOfMemory = true;
+        }
         return read != FileRead::kStopped && read != FileRead::kOutOfMemory;
     };
     const int devType = store_.devType;
