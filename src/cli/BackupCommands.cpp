@@ -174,14 +174,51 @@ int RunImport(const ImportArgs& args) {
     return summary.scanComplete ? 0 : kPartWay;
 }
 
+// Tells the user why the command seems to hang: another run holds the card.
+class RepairWaitNotice : public RepairListener {
+public:
+    explicit RepairWaitNotice(const fs::path& root) : root_(root) {}
+    void WaitingForCard() override {
+        std::cerr << "orvix-cli: " << root_.string()
+                  << ": waiting for another run on this card to finish\n";
+    }
+
+private:
+    const fs::path& root_;
+};
+
+// Why the repair did not do everything; empty when it did.
+std::string RepairProblem(const RepairSummary& summary, const fs::path& root) {
+    if (!summary.cardFound) {
+        return root.string() + ": not a folder";
+    }
+    if (summary.refusal == RepairRefusal::kNoLock) {
+        return root.string() + ": " + RepairRefusalText(summary.refusal) + "; nothing was changed";
+    }
+    if (summary.refusal != RepairRefusal::kNone) {
+        return (root / "CallLog.dat").string() + ": " + RepairRefusalText(summary.refusal) +
+               "; nothing was changed";
+    }
+    if (summary.copyFailed) {
+        return (root / "CallLog_BK.dat").string() +
+               ": the copy of the call log could not be written; nothing was changed";
+    }
+    if (summary.writeFailed) {
+        return (root / "CallLog.dat").string() + ": not every record could be written to the card";
+    }
+    if (!summary.scanComplete) {
+        return root.string() + ": a folder could not be listed";
+    }
+    return {};
+}
+
 int RunRepair(const RepairArgs& args) {
     const fs::path& root = args.card.root;
-    RepairSummary summary = RepairCallLog(root, args.card.drive);
-    if (summary.copyFailed) {
-        std::cerr << "orvix-cli: " << (root / "CallLog_BK.dat").string()
-                  << ": the copy of the call log could not be written; nothing was changed\n";
-    } else if (!summary.scanComplete) {
-        std::cerr << "orvix-cli: " << root.string() << ": a folder could not be listed\n";
+    RepairWaitNotice notice(root);
+    RepairSummary summary = RepairCallLog(root, &notice);
+    const std::string problem = RepairProblem(summary, root);
+    if (!problem.empty()) {
+        std::cerr << "orvix-cli: " << problem << '\n';
     }
     if (args.json) {
         JsonWriter json(std::cout);
@@ -191,6 +228,9 @@ int RunRepair(const RepairArgs& args) {
         } else {
             json.Null();
         }
+        if (!problem.empty()) {
+            json.Field("error", problem);
+        }
         json.EndObject();
     } else {
         std::cout << "added " << summary.added << '\n';
@@ -198,7 +238,11 @@ int RunRepair(const RepairArgs& args) {
             std::cout << "copy " << *summary.copyPath << '\n';
         }
     }
-    return summary.copyFailed || !summary.scanComplete ? kPartWay : 0;
+    if (summary.Done()) {
+        return 0;
+    }
+    // Nothing was touched when the card or its log could not be used.
+    return !summary.cardFound || summary.refusal != RepairRefusal::kNone ? 1 : kPartWay;
 }
 
 }  // namespace
@@ -230,6 +274,11 @@ void AddRepair(CommandLine& cli) {
                 RunRepair, kExitBadArgumentsOfFirstCommands);
     AddCardRoot(command, args.card);
     AddJson(command, args.json);
+    command.options->footer(
+        "One run writes a card at a time: a repair waits while another run holds the card.\n"
+        "Exit status: 0 done and flushed to the card, 1 the card or its CallLog.dat cannot be\n"
+        "used (a link, not a regular file, too large): nothing was changed, 2 not all done,\n"
+        "3 out of memory.");
 }
 
 }  // namespace orvix::cli

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 
 namespace orvix::cli {
 
@@ -42,7 +43,9 @@ CommandLine::CommandLine(const std::string& version)
     // A repeated option keeps its last value, as it always has.
     app_.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app_.formatter(std::make_shared<UsageFormatter>());
-    app_.footer("\"orvix-cli COMMAND --help\" shows the options of one command.");
+    app_.footer(
+        "\"orvix-cli COMMAND --help\" shows the options of one command. Any command exits 3 when\n"
+        "memory runs out.");
 }
 
 Command& CommandLine::AddCommand(std::string name, std::string summary, int badArgumentsExit) {
@@ -134,7 +137,13 @@ int CommandLine::Run(std::vector<std::string> args, std::ostream& out, std::ostr
         err << "orvix-cli: " << bad.what() << '\n';
         return command->badArgumentsExit;
     }
-    return command->run();
+    try {
+        return command->run();
+    } catch (const std::bad_alloc&) {
+        // What the command printed so far is cut short; the status says it was not done.
+        err << "orvix-cli: out of memory" << std::endl;
+        return kExitOutOfMemory;
+    }
 }
 
 int Fail(const std::string& message) {

@@ -18,6 +18,10 @@ inline constexpr int kExitBadArguments = 2;
 // The first commands (list to export-wav) exit 1 for a bad command line, as their scripts expect.
 inline constexpr int kExitBadArgumentsOfFirstCommands = 1;
 
+// Any command that runs out of memory stops with one line, "orvix-cli: out of memory", and exit
+// status 3, the newer commands' "not done".
+inline constexpr int kExitOutOfMemory = 3;
+
 // A value given on the command line that cannot be used (a missing folder, --type 5). Thrown by a
 // check; it never leaves CommandLine::Run.
 class BadArguments : public std::runtime_error {
@@ -52,7 +56,8 @@ public:
     }
 
     // Parses `args` (without the program's name) and runs the command they name. Help and the
-    // version go to `out`, every complaint to `err`.
+    // version go to `out`, every complaint to `err`. A std::bad_alloc from the command ends it
+    // with kExitOutOfMemory.
     int Run(std::vector<std::string> args, std::ostream& out, std::ostream& err);
 
     // "list CARD_ROOT [--drive X] [--json]", from the command's options.

@@ -1,7 +1,12 @@
 #include "cli/InlineLoad.h"
 
+#include <algorithm>
+#include <iostream>
+#include <new>
+
 #include "core/platform/File.h"
 #include "core/platform/VolumeTable.h"
+#include "core/store/CallLogLimits.h"
 #include "core/store/RecordingLocation.h"
 
 namespace orvix::cli {
@@ -15,8 +20,33 @@ RecordLoader::Options InlineLoaderOptions() {
     return options;
 }
 
-bool LoadCardInline(RecordStore& store, const fs::path& callLog, char drive, int devType) {
+namespace {
+
+std::string WhyNotRead(const LoadReport& report, const std::string& file) {
+    static_assert(kMaxCallLogRecords == 1048576);
+    const auto& large = report.tooLargeFiles;
+    return std::find(large.begin(), large.end(), file) != large.end()
+               ? "holds more than 1048576 records, more than any call log; it is not read"
+               : "cannot be read";
+}
+
+// The report of a load that ran inline; running out of memory is the command runner's to report.
+LoadReport FinishedLoad(const RecordLoader& loader) {
+    LoadReport report = loader.LastLoadReport();
+    if (report.outOfMemory) {
+        throw std::bad_alloc();
+    }
+    return report;
+}
+
+}  // namespace
+
+bool LoadCardInline(RecordStore& store, const fs::path& callLog, char drive, int devType,
+                    std::string* why) {
     if (!IsRegularFile(callLog) || !File::OpenRead(callLog).IsOpen()) {
+        if (why != nullptr) {
+            *why = "cannot be read";
+        }
         return false;
     }
     store.cardLogPath = callLog.string();
@@ -25,19 +55,32 @@ bool LoadCardInline(RecordStore& store, const fs::path& callLog, char drive, int
     store.readingCard = true;
     RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
     loader.StartLoader();
-    return true;
+    const LoadReport report = FinishedLoad(loader);
+    if (report.unreadableFiles.empty()) {
+        return true;
+    }
+    const std::string& file = report.unreadableFiles.front();
+    if (why != nullptr) {
+        *why = WhyNotRead(report, file);
+    } else if (!report.tooLargeFiles.empty()) {
+        std::cerr << "orvix-cli: " << file << ": " << WhyNotRead(report, file) << '\n';
+    }
+    return false;
 }
 
 std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSourceArgs& source,
-                                             std::vector<std::string>* unreadable) {
+                                             std::vector<UnreadableLog>* unreadable) {
     if (source.fromBackups) {
         store.SetBackupPath(source.backups.path);
         store.devType = source.type.value;
         RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
         loader.LoadBackups();
         store.showingBackup = true;
+        const LoadReport report = FinishedLoad(loader);
         if (unreadable != nullptr) {
-            *unreadable = loader.LastLoadReport().unreadableFiles;
+            for (const std::string& file : report.unreadableFiles) {
+                unreadable->push_back({file, WhyNotRead(report, file)});
+            }
         }
         return BackupRecordResolver(source.backups.path);
     }
@@ -46,8 +89,9 @@ std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSou
         Fail(callLog.string() + ": no such file");
         return std::nullopt;
     }
-    if (!LoadCardInline(store, callLog, source.card.drive, source.type.value)) {
-        Fail(callLog.string() + ": cannot be read");
+    std::string why;
+    if (!LoadCardInline(store, callLog, source.card.drive, source.type.value, &why)) {
+        Fail(callLog.string() + ": " + why);
         return std::nullopt;
     }
     store.showingBackup = false;

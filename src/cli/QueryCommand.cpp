@@ -111,7 +111,7 @@ void CheckConditions(QueryArgs& args) {
 
 int RunQuery(const QueryArgs& args) {
     RecordStore store;
-    std::vector<std::string> unreadable;
+    std::vector<UnreadableLog> unreadable;
     auto resolve = LoadRecordSource(store, args.source, &unreadable);
     if (!resolve) {
         return 1;
@@ -119,8 +119,9 @@ int RunQuery(const QueryArgs& args) {
     const std::vector<const CallRecord*> matches =
         MatchingRecords(store.CurrentRecordList(), args.conditions);
     PrintRecords(std::cout, matches, args.source.type.value, args.json, *resolve);
-    for (const std::string& file : unreadable) {
-        std::cerr << "orvix-cli: " << file << ": cannot be read; its records were not searched\n";
+    for (const UnreadableLog& file : unreadable) {
+        std::cerr << "orvix-cli: " << file.path << ": " << file.why
+                  << "; its records were not searched\n";
     }
     return unreadable.empty() ? 0 : kIncomplete;
 }

@@ -64,12 +64,13 @@ std::string Where(const RecordArgs& args) {
 }
 
 // Exit 2 for an index that names no record, 1 when its month file could not be read.
-int NotFound(const RecordArgs& args, const std::vector<std::string>& unreadable) {
+int NotFound(const RecordArgs& args, const std::vector<UnreadableLog>& unreadable) {
     const std::string monthFile = std::to_string(args.month) + kBackupLogSuffix;
-    for (const std::string& file : unreadable) {
+    for (const UnreadableLog& log : unreadable) {
+        const std::string& file = log.path;
         if (file.size() >= monthFile.size() &&
             file.compare(file.size() - monthFile.size(), monthFile.size(), monthFile) == 0) {
-            return Fail(file + ": cannot be read");
+            return Fail(file + ": " + log.why);
         }
     }
     std::cerr << "orvix-cli: no record with index " << args.index << ' ' << Where(args) << '\n';
@@ -93,6 +94,11 @@ std::string Describe(const RecordArgs& args, const CallRecord& record) {
         text += " of " + std::to_string(args.month);
     }
     return text + " (" + StartText(record) + ", " + FieldUtf8(record.number) + ")";
+}
+
+std::string BusyText(const RecordStore& store, const RecordArgs& args) {
+    return "another run is writing " + LogFileOf(store, args) +
+           "; nothing was changed (try again once it has finished)";
 }
 
 // A command's outcome for one record: on stdout what was done, or on stderr why it was not; with
@@ -129,7 +135,7 @@ int Report(const RecordArgs& args, const CallRecord& record, const std::string& 
 
 int RunMark(const RecordArgs& args) {
     RecordStore store;
-    std::vector<std::string> unreadable;
+    std::vector<UnreadableLog> unreadable;
     auto resolve = LoadRecordSource(store, args.source, &unreadable);
     if (!resolve) {
         return 1;
@@ -144,7 +150,9 @@ int RunMark(const RecordArgs& args) {
     }
     Outcome outcome;
     outcome.done = result.marked ? "marked" : "unmarked";
-    if (!result.written) {
+    if (result.busy) {
+        outcome.error = BusyText(store, args);
+    } else if (!result.written) {
         outcome.error = "the mark could not be written to " + LogFileOf(store, args);
     }
     return Report(args, *record, RemarkText(*record, args.source.type.value, *resolve), outcome,
@@ -154,7 +162,8 @@ int RunMark(const RecordArgs& args) {
 }
 
 const char* RecordingText(const RecordDeletion& deletion) {
-    if (deletion.outcome == DeleteOutcome::kSkippedMarked) {
+    if (deletion.outcome == DeleteOutcome::kSkippedMarked ||
+        deletion.outcome == DeleteOutcome::kBusy) {
         return "untouched";
     }
     switch (deletion.recording) {
@@ -168,9 +177,13 @@ const char* RecordingText(const RecordDeletion& deletion) {
     return "kept";
 }
 
-Outcome DeleteOutcomeText(const RecordDeletion& deletion, const std::string& logFile) {
+Outcome DeleteOutcomeText(const RecordDeletion& deletion, const std::string& logFile,
+                          const std::string& busy) {
     Outcome outcome;
     switch (deletion.outcome) {
+        case DeleteOutcome::kBusy:
+            outcome.error = busy;
+            break;
         case DeleteOutcome::kSkippedMarked:
             outcome.error =
                 "it is marked, and a marked record is never deleted (mark --off "
@@ -202,7 +215,7 @@ Outcome DeleteOutcomeText(const RecordDeletion& deletion, const std::string& log
 
 int RunDelete(const RecordArgs& args) {
     RecordStore store;
-    std::vector<std::string> unreadable;
+    std::vector<UnreadableLog> unreadable;
     auto resolve = LoadRecordSource(store, args.source, &unreadable);
     if (!resolve) {
         return 1;
@@ -220,7 +233,8 @@ int RunDelete(const RecordArgs& args) {
     if (deletion.outcome == DeleteOutcome::kNotFound) {
         return NotFound(args, {});
     }
-    const Outcome outcome = DeleteOutcomeText(deletion, LogFileOf(store, args));
+    const Outcome outcome =
+        DeleteOutcomeText(deletion, LogFileOf(store, args), BusyText(store, args));
     return Report(args, before, remark, outcome, [&deletion](JsonWriter& json) {
         json.Field("deleted", deletion.outcome == DeleteOutcome::kDeleted)
             .Field("marked", deletion.outcome == DeleteOutcome::kSkippedMarked)
@@ -259,7 +273,8 @@ void AddMark(CommandLine& cli) {
     AddJson(command, args.json);
     command.options->footer(
         "Exit status: 0 done, 1 the card's call log or the month's backup log cannot be read,\n"
-        "2 a bad command line or no record with that index, 3 the mark could not be written.");
+        "2 a bad command line or no record with that index, 3 the mark could not be written\n"
+        "(another run is writing that call log, or the file cannot be written) or out of memory.");
 }
 
 void AddDelete(CommandLine& cli) {
@@ -271,7 +286,8 @@ void AddDelete(CommandLine& cli) {
         "The recording is removed first; a record whose recording stays is kept.\n"
         "Exit status: 0 done, 1 the card's call log or the month's backup log cannot be read,\n"
         "2 a bad command line or no record with that index, 3 not done: the record is marked,\n"
-        "its recording could not be removed, or its call log could not be written.");
+        "another run is writing its call log, its recording could not be removed, its call log\n"
+        "could not be written, or memory ran out.");
 }
 
 }  // namespace orvix::cli

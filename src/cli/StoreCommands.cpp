@@ -45,14 +45,14 @@ int RunList(const ListArgs& args) {
 
 int RunBackups(const ListArgs& args) {
     RecordStore store;
-    std::vector<std::string> unreadable;
+    std::vector<UnreadableLog> unreadable;
     auto resolve = LoadRecordSource(store, args.source, &unreadable);
     if (!resolve) {
         return 1;
     }
     int status = 0;
-    for (const std::string& file : unreadable) {
-        std::cerr << "orvix-cli: " << file << ": cannot be read\n";
+    for (const UnreadableLog& file : unreadable) {
+        std::cerr << "orvix-cli: " << file.path << ": " << file.why << '\n';
         status = 2;
     }
     PrintRecords(SourceRecords(store, args.source), args.source.type.value, args.json, *resolve);

@@ -1,15 +1,16 @@
 #include "core/backup/RepairRun.h"
 
 #include <algorithm>
-#include <cstring>
-#include <unordered_set>
-#include <vector>
+#include <cerrno>
 
+#include "core/backup/CallLogCopy.h"
 #include "core/backup/DirectoryScanner.h"
 #include "core/backup/SafeFileCopy.h"
-#include "core/platform/File.h"
-#include "core/platform/TextCodec.h"
+#include "core/platform/FolderLock.h"
+#include "core/platform/NoFollow.h"
+#include "core/store/CallLogLimits.h"
 #include "core/store/CardCallLog.h"
+#include "core/store/CardLogAppender.h"
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordsFromFiles.h"
 
@@ -23,71 +24,102 @@ std::string DrivePrefix(char drive) {
     return std::string{drive, ':', '\\'};
 }
 
-std::unordered_set<std::string> KnownRecordingPaths(const fs::path& callLog, int devType,
-                                                    char drive) {
-    std::unordered_set<std::string> known;
-    File file = File::OpenRead(callLog);
-    int64_t size = file.IsOpen() ? file.Size() : -1;
-    if (size <= 0) {
-        return known;
-    }
-    const int recordSize = CardRecordSize(devType);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (file.ReadAt(0, bytes.data(), bytes.size()) != size) {
-        return known;
-    }
-    for (int64_t at = 0; at + recordSize <= size; at += recordSize) {
-        const uint8_t* record = bytes.data() + at;
-        if (record[kCardValidOffset] == 1) {
-            known.insert(CardRecordRecordingPath(record, devType, drive));
-        }
-    }
-    return known;
-}
-
-// "d:\" + the path below the card root with "\" separators, as the card's records write it.
-std::string StoredPathOf(const std::string& native, const std::string& root, char drive) {
+// The path below the card root with "\" separators, as the card's records write it.
+std::string CardRelative(const std::string& native, const std::string& root) {
     std::string relative = native.substr(std::min(native.size(), root.size()));
     while (!relative.empty() && relative.front() == '/') {
         relative.erase(0, 1);
     }
     std::replace(relative.begin(), relative.end(), '/', '\\');
-    return DrivePrefix(drive) + relative;
+    return relative;
+}
+
+bool IsRecordingName(const std::string& path) {
+    return path.find(".wav") != std::string::npos || path.find(".xtr") != std::string::npos;
+}
+
+// A recording of the card is a regular file reached without links (a FIFO is never waited on).
+bool IsPlainFileOnCard(const fs::path& cardRoot, const std::string& native) {
+    return OpenReadNoFollow(cardRoot, native).IsOpen();
+}
+
+// The lock is taken on the folder itself, whatever link the user named it by.
+fs::path LockFolderOf(const fs::path& cardRoot) {
+    std::error_code ec;
+    fs::path real = fs::canonical(cardRoot, ec);
+    return ec ? cardRoot : real;
+}
+
+RepairRefusal RefusalOf(const CardLogAppender& log) {
+    switch (log.GetStatus()) {
+        case CardLogAppender::Status::kOpen:
+        case CardLogAppender::Status::kMissing:
+            return RepairRefusal::kNone;
+        case CardLogAppender::Status::kRefused:
+            return log.Error() == ELOOP ? RepairRefusal::kLink : RepairRefusal::kNotRegular;
+        case CardLogAppender::Status::kTooLarge:
+            return RepairRefusal::kTooLarge;
+        case CardLogAppender::Status::kFailed:
+            break;
+    }
+    return RepairRefusal::kUnreadable;
 }
 
 }  // namespace
 
-std::string CardRecordRecordingPath(const uint8_t* record, int devType, char drive) {
-    const bool type1 = devType == 1;
-    const char* text =
-        reinterpret_cast<const char*>(record) + (type1 ? kType1PathOffset : kType0PathOffset);
-    const size_t field = type1 ? kType1PathSize : kType0PathSize;
-    std::string bytes(text, strnlen(text, field));
-    if (!type1) {
-        std::replace(bytes.begin(), bytes.end(), '/', '\\');
+const char* RepairRefusalText(RepairRefusal refusal) {
+    switch (refusal) {
+        case RepairRefusal::kNone:
+            return "";
+        case RepairRefusal::kNoLock:
+            return "the card's folder could not be locked for writing";
+        case RepairRefusal::kLink:
+            return "is a symbolic link, which is never written through";
+        case RepairRefusal::kNotRegular:
+            return "is not a regular file";
+        case RepairRefusal::kTooLarge:
+            static_assert(kMaxCallLogRecords == 1048576);
+            return "holds more than 1048576 records, more than any call log; it is not read";
+        case RepairRefusal::kUnreadable:
+            return "cannot be read";
     }
-    return DrivePrefix(drive) + DecodeAnsi(bytes);
+    return "";
 }
 
-RepairSummary RepairCallLog(const fs::path& cardRoot, char drive, RepairListener* listener) {
+std::string CardRecordRecordingPath(const uint8_t* record, int devType, char drive) {
+    return DrivePrefix(drive) + CardRecordPathText(record, devType);
+}
+
+RepairSummary RepairCallLog(const fs::path& cardRoot, RepairListener* listener) {
     RepairSummary summary;
     std::error_code ec;
     if (!fs::is_directory(cardRoot, ec)) {
         return summary;
     }
     summary.cardFound = true;
+    FolderLock lock;
+    const auto waiting = [listener] {
+        if (listener != nullptr) {
+            listener->WaitingForCard();
+        }
+    };
+    if (lock.Lock(LockFolderOf(cardRoot), waiting) != FolderLock::Status::kLocked) {
+        summary.refusal = RepairRefusal::kNoLock;
+        return summary;
+    }
     const int devType = PathExists(cardRoot / "PhoneBook.dat") ? 1 : 0;
-    const fs::path callLog = cardRoot / "CallLog.dat";
-    if (PathExists(callLog)) {
-        const fs::path copy = cardRoot / "CallLog_BK.dat";
-        if (CopyFileSafely(callLog, copy, {.replace = true, .syncData = true}) !=
-            CopyStatus::kCopied) {
+    CardLogAppender log = CardLogAppender::Open(cardRoot, devType);
+    summary.refusal = RefusalOf(log);
+    if (summary.refusal != RepairRefusal::kNone) {
+        return summary;
+    }
+    if (log.GetStatus() == CardLogAppender::Status::kOpen) {
+        if (!CopyCallLogBeside(log.Log(), cardRoot)) {
             summary.copyFailed = true;
             return summary;
         }
-        summary.copyPath = copy.string();
+        summary.copyPath = (cardRoot / kCallLogCopyName).string();
     }
-    const auto known = KnownRecordingPaths(callLog, devType, drive);
 
     DirectoryScanner scanner;
     scanner.SetRoot(cardRoot.string(), true);
@@ -100,24 +132,25 @@ RepairSummary RepairCallLog(const fs::path& cardRoot, char drive, RepairListener
     size_t position = 0;
     for (const auto& entry : scanner.Entries()) {
         ++position;
-        const std::string stored = StoredPathOf(entry.path, root, drive);
-        const bool recording =
-            stored.find(".wav") != std::string::npos || stored.find(".xtr") != std::string::npos;
-        if (recording && known.count(stored) == 0) {
-            std::string name = entry.path.substr(entry.path.find_last_of('/') + 1);
-            summary.added += AppendRecordFromFileAt(cardRoot, name, devType);
+        const std::string relative = CardRelative(entry.path, root);
+        if (!summary.writeFailed && IsRecordingName(relative) && !log.Names(relative) &&
+            IsPlainFileOnCard(cardRoot, entry.path)) {
+            const std::string name = entry.path.substr(entry.path.find_last_of('/') + 1);
+            summary.added += AppendRecordFromFileTo(log, cardRoot, name, devType);
+            summary.writeFailed = log.WriteFailed();  // what follows would not be appended either
         }
         if (listener != nullptr) {
             listener->FileExamined(position, summary.added);
         }
     }
     scanner.ClearResults();
+    summary.writeFailed = !log.Sync() || log.WriteFailed();
     return summary;
 }
 
 RepairSummary RepairCallLogOnDrive(char drive, RepairListener* listener) {
     auto root = NativeCardPath(DrivePrefix(drive), SystemVolumes());
-    return root ? RepairCallLog(*root, drive, listener) : RepairSummary{};
+    return root ? RepairCallLog(*root, listener) : RepairSummary{};
 }
 
 }  // namespace orvix

@@ -140,7 +140,24 @@ File File::OpenRead(const std::filesystem::path& path) {
 }
 
 File File::OpenReadWrite(const std::filesystem::path& path) {
-    return OpenForWriting(path, O_RDWR, 0644);
+    File file = OpenForWriting(path, O_RDWR | O_NOFOLLOW | O_NONBLOCK, 0644);
+    struct stat st {};
+    if (file.IsOpen() && (::fstat(file.fd_, &st) != 0 || !S_ISREG(st.st_mode))) {
+        file.Close();
+        errno = EINVAL;
+        return file;
+    }
+    if (file.IsOpen()) {
+        const int flags = ::fcntl(file.fd_, F_GETFL);
+        if (flags >= 0) {
+            ::fcntl(file.fd_, F_SETFL, flags & ~O_NONBLOCK);
+        }
+    }
+    return file;
+}
+
+File File::AdoptForWriting(int fd, const std::filesystem::path& path) {
+    return File(fd, fd >= 0 ? FaultTable::Instance().For(path) : std::nullopt);
 }
 
 File File::OpenAppendCreate(const std::filesystem::path& path) {

@@ -29,7 +29,9 @@ public:
 
     // A regular file only: a FIFO, a device or a folder is refused at once, never waited on.
     static File OpenRead(const std::filesystem::path& path);
-    static File OpenReadWrite(const std::filesystem::path& path);  // existing file only
+    // An existing regular file, to be changed in place: a symbolic link at its name is refused
+    // (ELOOP), never written through, and so is a FIFO, device or folder (EINVAL).
+    static File OpenReadWrite(const std::filesystem::path& path);
     static File OpenAppendCreate(
         const std::filesystem::path& path);                 // read-write, created if missing
     static File Create(const std::filesystem::path& path);  // truncates
@@ -43,6 +45,9 @@ public:
     static File CreateUnnamedIn(const std::filesystem::path& folder, unsigned mode = 0644);
     // Takes over an open descriptor (read side; no injected fault).
     static File Adopt(int fd) { return File(fd, std::nullopt); }
+    // Takes over a descriptor opened for writing the file at `path`, with the fault a test may
+    // have injected there.
+    static File AdoptForWriting(int fd, const std::filesystem::path& path);
 
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }

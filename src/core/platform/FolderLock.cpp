@@ -42,7 +42,7 @@ void FolderLock::Unlock() {
 FolderLock::Status FolderLock::Take(const std::filesystem::path& folder, bool wait,
                                     const std::function<void()>& waiting) {
     Unlock();
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         return Status::kFailed;
     }

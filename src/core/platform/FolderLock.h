@@ -21,7 +21,7 @@ public:
     FolderLock& operator=(const FolderLock&) = delete;
 
     // Takes the lock without waiting: kBusy when another run holds it, kFailed when the folder
-    // cannot be opened (missing, not a folder, a symbolic link).
+    // cannot be opened (missing, not a folder). A link to the folder locks the folder.
     Status TryLock(const std::filesystem::path& folder);
     // Waits for the lock; `waiting` is called once, before waiting, when another run holds it.
     Status Lock(const std::filesystem::path& folder, const std::function<void()>& waiting = {});

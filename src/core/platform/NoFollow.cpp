@@ -127,6 +127,44 @@ File OpenReadNoFollow(const fs::path& root, const fs::path& path) {
     return File::Adopt(fd.Release());
 }
 
+File OpenWriteNoFollow(const fs::path& root, const fs::path& path, bool create) {
+    auto parts = PartsBelow(root, path);
+    if (!parts) {
+        errno = EINVAL;
+        return File();
+    }
+    Descriptor parent(OpenParent(root, *parts));
+    if (parent.Get() < 0) {
+        return File();
+    }
+    // Refused before it is opened: opening a device for writing may already act on it.
+    struct stat before {};
+    if (::fstatat(parent.Get(), parts->back().c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !S_ISREG(before.st_mode)) {
+        errno = S_ISLNK(before.st_mode) ? ELOOP : EINVAL;
+        return File();
+    }
+    const int flags = O_RDWR | O_NONBLOCK | (create ? O_CREAT : 0);
+    int raw = -1;
+    do {
+        raw = ::openat(parent.Get(), parts->back().c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
+    } while (raw < 0 && errno == EINTR);
+    Descriptor fd(raw);
+    struct stat st {};
+    if (fd.Get() < 0) {
+        return File();
+    }
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return File();
+    }
+    const int status = ::fcntl(fd.Get(), F_GETFL);
+    if (status >= 0) {
+        ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK);
+    }
+    return File::AdoptForWriting(fd.Release(), path);
+}
+
 bool RemoveNoFollow(const fs::path& root, const fs::path& path, const FileIdentity& expected) {
     auto parts = PartsBelow(root, path);
     if (!parts) {

@@ -28,6 +28,12 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 // says why nothing was opened: ENOENT when a part is missing.
 File OpenReadNoFollow(const std::filesystem::path& root, const std::filesystem::path& path);
 
+// `path` (as above) opened for reading and writing in place, with the same refusals: a link at its
+// name (ELOOP) or for a folder on the way (ENOTDIR), a FIFO, device or folder (EINVAL). A missing file is created (mode 0644) when
+// `create` is set, else ENOENT.
+File OpenWriteNoFollow(const std::filesystem::path& root, const std::filesystem::path& path,
+                       bool create);
+
 // Removes the entry `path` (below `root`, reached without links) only while it is still the file
 // `expected`: what was read is what is deleted. False, with errno, otherwise.
 bool RemoveNoFollow(const std::filesystem::path& root, const std::filesystem::path& path,

@@ -4,7 +4,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "core/platform/FolderLock.h"
 #include "core/platform/TextCodec.h"
+#include "core/store/CardLogAppender.h"
 #include "core/store/DrivePaths.h"
 #include "core/store/RecordingFileName.h"
 #include "core/store/RecordsFromFiles.h"
@@ -97,24 +99,36 @@ std::vector<int> CallLogRebuilder::ScanMonthFolders(const std::filesystem::path&
 
 int CallLogRebuilder::RebuildCard(const std::filesystem::path& cardRoot, int devType,
                                   const std::atomic<bool>& stop) {
+    // Another run writing the card (a repair, a backup's move) has the log in hand: skipped.
+    FolderLock lock;
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::canonical(cardRoot, ec);
+    if (lock.TryLock(ec ? cardRoot : real) != FolderLock::Status::kLocked) {
+        return 0;
+    }
+    CardLogAppender log = CardLogAppender::Open(cardRoot, devType);
+    if (log.GetStatus() != CardLogAppender::Status::kOpen &&
+        log.GetStatus() != CardLogAppender::Status::kMissing) {
+        return 0;
+    }
     std::filesystem::path base = devType == 1 ? cardRoot / "RECORD" : cardRoot;
     int added = 0;
     for (int month : ScanMonthFolders(base, stop)) {
-        if (stop) {
+        if (stop || log.WriteFailed()) {
             break;
         }
         for (const Entry& e : ListFolder(base / std::to_string(month), stop)) {
-            if (stop) {
+            if (stop || log.WriteFailed()) {
                 break;
             }
             if (!e.folder && IsRecordingName(e.name)) {
-                added += AppendRecordFromFileAt(cardRoot, e.name, devType);
+                added += AppendRecordFromFileTo(log, cardRoot, e.name, devType);
             }
             std::this_thread::yield();
         }
         std::this_thread::yield();
     }
-    return added;
+    return log.Sync() ? added : 0;
 }
 
 void CallLogRebuilder::Run() {

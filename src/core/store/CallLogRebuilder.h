@@ -34,7 +34,9 @@ public:
     // Month folders of a card (six characters: a year 2000..2999 and a month 1..12), sorted.
     static std::vector<int> ScanMonthFolders(const std::filesystem::path& folder,
                                              const std::atomic<bool>& stop);
-    // Rebuilds the call log of the card rooted at `cardRoot` in place; returns the records added.
+    // Rebuilds the call log of the card rooted at `cardRoot` in place, under the card lock (a card
+    // another run is writing is left alone), adding no recording the log names already; returns
+    // the records added and flushed.
     static int RebuildCard(const std::filesystem::path& cardRoot, int devType,
                            const std::atomic<bool>& stop);
 

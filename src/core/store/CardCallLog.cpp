@@ -205,6 +205,18 @@ int ParseType1Record(std::span<const uint8_t> raw, CallRecord* record, char driv
     return 1;
 }
 
+std::string CardRecordPathText(const uint8_t* record, int devType) {
+    const bool type1 = devType == 1;
+    const char* text =
+        reinterpret_cast<const char*>(record) + (type1 ? kType1PathOffset : kType0PathOffset);
+    const size_t field = type1 ? kType1PathSize : kType0PathSize;
+    std::string bytes(text, strnlen(text, field));
+    if (!type1) {
+        std::replace(bytes.begin(), bytes.end(), '/', '\\');
+    }
+    return DecodeAnsi(bytes);
+}
+
 int ParseCardRecord(int devType, std::span<const uint8_t> raw, CallRecord* record, char drive,
                     const ContactList* contacts) {
     return devType == 1 ? ParseType1Record(raw, record, drive, contacts)

@@ -5,6 +5,7 @@
 // untrusted: every field is read within the record. Pure functions; any thread.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "core/store/CallRecord.h"
@@ -40,6 +41,12 @@ int ParseType0Record(std::span<const uint8_t> raw, CallRecord* record, char driv
                      const ContactList* contacts = nullptr);
 int ParseType1Record(std::span<const uint8_t> raw, CallRecord* record, char drive,
                      const ContactList* contacts = nullptr);
+
+// The recording path a card record names, below the card root as the card stores it
+// ("201108\x.wav", "RECORD\201108\x.wav"): the path field up to its terminator, decoded from the
+// ANSI code page, with
+// "/" made "\" for device type 0. `record` holds at least CardRecordSize(devType) bytes.
+std::string CardRecordPathText(const uint8_t* record, int devType);
 
 // The device type's parser.
 int ParseCardRecord(int devType, std::span<const uint8_t> raw, CallRecord* record, char drive,

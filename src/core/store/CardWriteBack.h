@@ -2,8 +2,9 @@
 // In-place write-back of deletions and marks: to the card's CallLog.dat (one byte of the card
 // record) and to a backup call log (read-modify-write of one 1076-byte record). Nothing is written
 // unless the record at `index` lies wholly inside the file; a file that cannot be opened is left
-// alone. Results: 1 written, 0 not. Callable from any thread (the program calls them on the UI
-// thread).
+// alone, and so is a log that is a symbolic link (never written through) or not a regular file.
+// Results: 1 written, 0 not. The caller holds the lock of the folder written in (RecordCommands.h).
+// Callable from any thread (the program calls them on the UI thread).
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
@@ -14,7 +15,7 @@
 namespace orvix {
 
 // "X:\CallLog.dat" on the card in drive `drive` (a removable volume), resolved through the volume
-// table; a CallLog.dat that is a symbolic link leading off the card is not written.
+// table.
 int DeleteCardRecord(char drive, int index, int devType,
                      const VolumeTable& volumes = SystemVolumes());
 int MarkCardRecord(char drive, int index, int value, int devType,

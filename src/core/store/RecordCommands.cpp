@@ -1,9 +1,12 @@
 #include "core/store/RecordCommands.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <unordered_map>
+#include <vector>
 
+#include "core/platform/FolderLock.h"
 #include "core/store/BackupLocation.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/CardWriteBack.h"
@@ -49,6 +52,48 @@ std::optional<std::filesystem::path> BackupLogOf(RecordStore& store, const CallR
     return std::filesystem::path(*path);
 }
 
+// The folder whose lock covers the log `record` is written back to.
+std::optional<std::filesystem::path> LockFolderOf(RecordStore& store, const CallRecord& record) {
+    if (store.showingBackup) {
+        auto root = store.NativePathOf(store.BackupPath() + BackupFolderName(store.devType) + "\\");
+        return root ? std::optional<std::filesystem::path>(*root) : std::nullopt;
+    }
+    return store.CardRoot(DriveOf(record));
+}
+
+// The locks one command takes, each folder's once, tried without waiting and held to its end.
+class WriteLocks {
+public:
+    // False while another run holds the lock of `record`'s folder.
+    bool Take(RecordStore& store, const CallRecord& record) {
+        const auto folder = LockFolderOf(store, record);
+        if (!folder) {
+            return true;  // nowhere to write: the write fails on its own
+        }
+        std::error_code ec;
+        std::filesystem::path key = std::filesystem::canonical(*folder, ec);
+        if (ec) {
+            key = *folder;
+        }
+        if (auto known = free_.find(key); known != free_.end()) {
+            return known->second;
+        }
+        FolderLock lock;
+        const FolderLock::Status status = lock.TryLock(key);
+        // A folder that cannot be opened holds no file that can be written either.
+        const bool free = status != FolderLock::Status::kBusy;
+        if (status == FolderLock::Status::kLocked) {
+            held_.push_back(std::move(lock));
+        }
+        free_.emplace(key, free);
+        return free;
+    }
+
+private:
+    std::map<std::filesystem::path, bool> free_;
+    std::vector<FolderLock> held_;
+};
+
 // The folder a recording of `record` may be removed from.
 std::optional<std::filesystem::path> AllowedRoot(RecordStore& store, const CallRecord& record) {
     if (store.showingBackup) {
@@ -77,7 +122,10 @@ bool WriteMark(RecordStore& store, const CallRecord& record, int value) {
                                         static_cast<uint8_t>(value)) == 1;
 }
 
-MarkResult ApplyMark(RecordStore& store, CallRecord& record, bool marked) {
+MarkResult ApplyMark(RecordStore& store, WriteLocks& locks, CallRecord& record, bool marked) {
+    if (!locks.Take(store, record)) {
+        return {.found = true, .marked = record.marked == 1, .written = false, .busy = true};
+    }
     const int value = marked ? 1 : 0;
     record.marked = value;
     record.rawRecord[kCardMarkOffset] = static_cast<uint8_t>(value);
@@ -89,6 +137,7 @@ MarkResult ApplyMark(RecordStore& store, CallRecord& record, bool marked) {
 DeleteResult DeleteRecords(RecordStore& store, std::span<CallRecord* const> records) {
     DeleteResult result;
     CurrentRecords current = IndexCurrent(store);
+    WriteLocks locks;
     const PathResolver resolve = [&store](std::string_view stored) {
         return store.RecordingPathOf(stored);
     };
@@ -105,6 +154,12 @@ DeleteResult DeleteRecords(RecordStore& store, std::span<CallRecord* const> reco
             done.outcome = DeleteOutcome::kSkippedMarked;
             ++result.failed;
             ++result.skippedMarked;
+            continue;
+        }
+        // Held before the recording goes, so that its record can be written too.
+        if (!locks.Take(store, record)) {
+            done.outcome = DeleteOutcome::kBusy;
+            ++result.failed;
             continue;
         }
         done.recording = RemoveRecordingFile(done.filePath, AllowedRoot(store, record), resolve);
@@ -128,16 +183,18 @@ MarkResult SetMark(RecordStore& store, CallRecord& record, bool marked) {
     if (!current.contains(&record)) {
         return {};
     }
-    return ApplyMark(store, record, marked);
+    WriteLocks locks;
+    return ApplyMark(store, locks, record, marked);
 }
 
 std::vector<MarkResult> ToggleMarks(RecordStore& store, std::span<CallRecord* const> records) {
     const CurrentRecords current = IndexCurrent(store);
+    WriteLocks locks;
     std::vector<MarkResult> results;
     results.reserve(records.size());
     for (CallRecord* record : records) {
         if (current.contains(record)) {
-            results.push_back(ApplyMark(store, *record, record->marked != 1));
+            results.push_back(ApplyMark(store, locks, *record, record->marked != 1));
         } else {
             results.emplace_back();
         }

@@ -5,6 +5,11 @@
 // month's CallLogBK.dat in the backup store for backup records. A record is never looked up by its
 // path: many records share one (every missed call names the card's root).
 //
+// One writer at a time: a command takes the lock of the folder it writes in, without waiting (the
+// card root for CallLog.dat, the device type's store root for the month logs; FolderLock.h). While
+// another run (a backup, a repair) holds it, the command changes nothing, on disk or in memory, and
+// says so (kBusy, `busy`). A log that is a symbolic link is never written through.
+//
 // Results are values; nothing is shown. Records that are not valid records of the current list
 // are left alone. Thread: the one that owns the record lists (the UI thread in the program), never
 // while the loader runs (`loaderBusy`).
@@ -24,6 +29,7 @@ enum class DeleteOutcome {
     kSkippedMarked,  // a marked record is never deleted
     kRecordingKept,  // the recording could not be removed: the record and its log are untouched
     kNotFound,       // not a valid record of the current list
+    kBusy,           // another run is writing the record's folder: nothing was changed
 };
 
 struct RecordDeletion {
@@ -36,7 +42,7 @@ struct RecordDeletion {
 
 struct DeleteResult {
     int deleted = 0;
-    int failed = 0;  // marked records and kept recordings
+    int failed = 0;  // marked records, kept recordings and records of a busy folder
     int skippedMarked = 0;
     std::vector<RecordDeletion> records;  // one for each record given, in that order
 };
@@ -52,10 +58,12 @@ struct MarkResult {
     bool found = false;    // a valid record of the current list
     bool marked = false;   // its mark now
     bool written = false;  // the mark is in its file
+    bool busy = false;     // another run is writing the record's folder: nothing was changed
 };
 
 // Sets `marked` and `rawRecord[3]` together in memory, then the mark byte of the record in its
-// file. Memory follows the request even when the file cannot be written (`written` says so).
+// file. Memory follows the request even when the file cannot be written (`written` says so), but
+// not while another run is writing the folder (`busy`).
 MarkResult SetMark(RecordStore& store, CallRecord& record, bool marked);
 // Toggles the mark of each record, in the order given.
 std::vector<MarkResult> ToggleMarks(RecordStore& store, std::span<CallRecord* const> records);

@@ -10,6 +10,7 @@
 #include "core/platform/File.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/BackupLocation.h"
+#include "core/store/CallLogLimits.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/RecordCategory.h"
 #include "core/store/RecordingFileName.h"
@@ -117,15 +118,24 @@ private:
     int64_t step_;
 };
 
-// Opens a file of `recordSize`-byte records: their count, or -1 when it cannot be read. Only a
+constexpr int64_t kUnreadableFile = -1;
+constexpr int64_t kTooLargeFile = -2;
+
+// Opens a file of `recordSize`-byte records: their count, kUnreadableFile or kTooLargeFile. Only a
 // regular file is opened, so a FIFO or a device named like a call log is never waited on.
 int64_t OpenRecordFile(const std::string& path, size_t recordSize, File& file) {
     if (!IsRegularFile(path)) {
-        return -1;
+        return kUnreadableFile;
     }
     file = File::OpenRead(path);
     const int64_t size = file.IsOpen() ? file.Size() : -1;
-    return size < 0 ? -1 : size / static_cast<int64_t>(recordSize);
+    if (size < 0) {
+        return kUnreadableFile;
+    }
+    if (CallLogTooLarge(size, static_cast<int64_t>(recordSize))) {
+        return kTooLargeFile;
+    }
+    return size / static_cast<int64_t>(recordSize);
 }
 
 // A zeroed record to parse into, reused while records are skipped; false when memory ran out.
@@ -301,7 +311,7 @@ RecordLoader::FileRead RecordLoader::LoadCardFile(const std::string& path, size_
     File file;
     const int64_t n = OpenRecordFile(path, recordSize, file);
     if (n < 0) {
-        return FileRead::kUnreadable;
+        return n == kTooLargeFile ? FileRead::kTooLarge : FileRead::kUnreadable;
     }
     if (n == 0) {
         if (options_.rebuildShortLogs) {
@@ -344,7 +354,7 @@ RecordLoader::FileRead RecordLoader::LoadBackupFile(const std::string& path) {
     File file;
     const int64_t n = OpenRecordFile(path, kCallRecordSize, file);
     if (n < 0) {
-        return FileRead::kUnreadable;
+        return n == kTooLargeFile ? FileRead::kTooLarge : FileRead::kUnreadable;
     }
     if (n == 0) {
         return FileRead::kRead;
@@ -373,8 +383,11 @@ RecordLoader::FileRead RecordLoader::ReadRecords(const File& file, size_t record
             return FileRead::kStopped;
         }
         const uint8_t* raw = reader.Next();
-        if (raw == nullptr || !HaveSpareRecord(spare)) {
+        if (raw == nullptr) {
             break;
+        }
+        if (!HaveSpareRecord(spare)) {
+            return FileRead::kOutOfMemory;
         }
         const CallRecord* kept = take(raw, i, spare);
         if (progress.Due(i + 1)) {
@@ -384,13 +397,27 @@ RecordLoader::FileRead RecordLoader::ReadRecords(const File& file, size_t record
     return reader.Failed() ? FileRead::kUnreadable : FileRead::kRead;
 }
 
+RecordLoader::FileRead RecordLoader::LoadFile(const std::function<FileRead()>& load) {
+    try {
+        return load();
+    } catch (const std::bad_alloc&) {
+        return FileRead::kOutOfMemory;
+    }
+}
+
 bool RecordLoader::ReadSource(LoadReport& report) {
-    // Notes an unreadable file; false when the load was stopped.
+    // Notes a file not read; false when the load ends here (stopped, or out of memory).
     auto noted = [&report](FileRead read, const std::string& name) {
-        if (read == FileRead::kUnreadable) {
+        if (read == FileRead::kUnreadable || read == FileRead::kTooLarge) {
             report.unreadableFiles.push_back(name);
         }
-        return read != FileRead::kStopped;
+        if (read == FileRead::kTooLarge) {
+            report.tooLargeFiles.push_back(name);
+        }
+        if (read == FileRead::kOutOfMemory) {
+            report.outOfMemory = true;
+        }
+        return read != FileRead::kStopped && read != FileRead::kOutOfMemory;
     };
     const int devType = store_.devType;
     if (store_.readingCard) {
@@ -398,9 +425,12 @@ bool RecordLoader::ReadSource(LoadReport& report) {
             return false;
         }
         const std::string& path = store_.cardLogPath;
-        return noted(LoadCardFile(path, static_cast<size_t>(CardRecordSize(devType)),
-                                  store_.cardDrive, devType),
-                     path);
+        const FileRead read = LoadFile([&] {
+            return LoadCardFile(path, static_cast<size_t>(CardRecordSize(devType)),
+                                store_.cardDrive, devType);
+        });
+        noted(read, path);
+        return read != FileRead::kStopped;
     }
     const std::string backupPath = store_.BackupPath();
     for (int month : store_.backupMonths) {
@@ -409,8 +439,10 @@ bool RecordLoader::ReadSource(LoadReport& report) {
         }
         const std::string stored = BackupLogPathForMonth(backupPath, devType, month);
         const auto path = NativePath(stored, volumes_);
-        if (!noted(path ? LoadBackupFile(*path) : FileRead::kUnreadable, path.value_or(stored))) {
-            return false;
+        const FileRead read =
+            path ? LoadFile([&] { return LoadBackupFile(*path); }) : FileRead::kUnreadable;
+        if (!noted(read, path.value_or(stored))) {
+            return read != FileRead::kStopped;
         }
     }
     return true;

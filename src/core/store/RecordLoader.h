@@ -9,7 +9,7 @@
 //
 // Files read: the card's CallLog.dat (128- or 256-byte records) and the backup call logs
 // "<BackupPath><folder>\CallLog\YYYYMMCallLogBK.dat" (1076-byte records), in large reads. Only
-// regular files are opened.
+// regular files are opened, and only those of a call log's size (CallLogLimits.h).
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -37,6 +37,11 @@ struct LoadReport {
     // partway (the records before it are kept). Native paths; a backup month whose path has no
     // native form is named by its stored path. The load goes on with the next file.
     std::vector<std::string> unreadableFiles;
+    // Those of them that hold more records than a call log may (CallLogLimits.h): never read.
+    std::vector<std::string> tooLargeFiles;
+    // Memory ran out: the file being read and those after it were not read (the records before
+    // are kept). The load ends as a finished one otherwise would.
+    bool outOfMemory = false;
     // A stop ended the load or its distribution before the end (nothing more is distributed and
     // `loaderBusy` stays set).
     bool stopped = false;
@@ -91,7 +96,7 @@ public:
     CallLogRebuilder& Rebuilder() { return rebuilder_; }
 
 private:
-    enum class FileRead { kRead, kUnreadable, kStopped };
+    enum class FileRead { kRead, kUnreadable, kTooLarge, kOutOfMemory, kStopped };
     // Parses record `i` from `raw` into `spare` and moves it into a list: the record kept, or null
     // (then `spare` stays to be reused).
     using TakeRecord = std::function<const CallRecord*(const uint8_t* raw, int64_t i,
@@ -102,6 +107,8 @@ private:
     bool ReadSource(LoadReport& report);
     FileRead LoadCardFile(const std::string& path, size_t recordSize, char drive, int devType);
     FileRead LoadBackupFile(const std::string& path);
+    // `load()`, with running out of memory as its result.
+    static FileRead LoadFile(const std::function<FileRead()>& load);
     // Reads the `count` records of `file` with progress; the caller has checked its size.
     FileRead ReadRecords(const File& file, size_t recordSize, int64_t count, LoadSource source,
                          const TakeRecord& take);

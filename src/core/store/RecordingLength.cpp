@@ -32,15 +32,8 @@ int64_t XtrRate(int32_t formatTag) {
     }
 }
 
-// Opens the recording read-only and reads its size and, for an .xtr file, its header.
-std::optional<Measured> Measure(std::string_view path) {
-    if (path.find('\0') != std::string_view::npos) {
-        return std::nullopt;  // open() would read the path only up to it
-    }
-    File file = File::OpenRead(std::filesystem::path(path));
-    if (!file.IsOpen()) {
-        return std::nullopt;
-    }
+// The size of an open recording and, for an .xtr file, its header.
+std::optional<Measured> Measure(const File& file, std::string_view path) {
     Measured m;
     m.size = file.Size();
     if (m.size < 0) {
@@ -58,6 +51,18 @@ std::optional<Measured> Measure(std::string_view path) {
     return m;
 }
 
+// Opens the recording read-only to measure it.
+std::optional<Measured> Measure(std::string_view path) {
+    if (path.find('\0') != std::string_view::npos) {
+        return std::nullopt;  // open() would read the path only up to it
+    }
+    File file = File::OpenRead(std::filesystem::path(path));
+    if (!file.IsOpen()) {
+        return std::nullopt;
+    }
+    return Measure(file, path);
+}
+
 uint32_t ToSeconds(int64_t seconds) {
     if (seconds <= 0) {
         return 0;
@@ -68,6 +73,16 @@ uint32_t ToSeconds(int64_t seconds) {
 
 int64_t CeilDiv(int64_t a, int64_t b) {
     return (a + b - 1) / b;
+}
+
+uint32_t SecondsForLog(const Measured& m, std::string_view path) {
+    if (!IsXtrRecording(path)) {
+        return m.size >= kMinWavForLog ? ToSeconds((m.size - kWavHeader) / kWavRate) : 0;
+    }
+    if (m.size < kMinXtrForLog || m.header < 0 || m.size < m.header) {
+        return 0;
+    }
+    return ToSeconds(CeilDiv(m.size - m.header, m.rate));
 }
 
 }  // namespace
@@ -83,16 +98,12 @@ uint32_t GetRecordingSeconds(std::string_view path) {
 
 uint32_t GetRecordingSecondsForLog(std::string_view path) {
     auto m = Measure(path);
-    if (!m) {
-        return 0;
-    }
-    if (!IsXtrRecording(path)) {
-        return m->size >= kMinWavForLog ? ToSeconds((m->size - kWavHeader) / kWavRate) : 0;
-    }
-    if (m->size < kMinXtrForLog || m->header < 0 || m->size < m->header) {
-        return 0;
-    }
-    return ToSeconds(CeilDiv(m->size - m->header, m->rate));
+    return m ? SecondsForLog(*m, path) : 0;
+}
+
+uint32_t GetRecordingSecondsForLog(const File& recording, std::string_view name) {
+    auto m = Measure(recording, name);
+    return m ? SecondsForLog(*m, name) : 0;
 }
 
 }  // namespace orvix

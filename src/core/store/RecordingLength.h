@@ -9,10 +9,14 @@
 
 namespace orvix {
 
+class File;
+
 // As the list shows it: the ceiling of (size - header) / rate.
 uint32_t GetRecordingSeconds(std::string_view path);
 // As a rebuilt or imported record stores it: whole seconds of a .wav of at least 4156 bytes, the
 // ceiling for an .xtr file of at least 3090 bytes.
 uint32_t GetRecordingSecondsForLog(std::string_view path);
+// The same for a recording already open; `name` tells its kind (.xtr or not).
+uint32_t GetRecordingSecondsForLog(const File& recording, std::string_view name);
 
 }  // namespace orvix

@@ -1,9 +1,11 @@
 #include "core/store/RecordsFromFiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 
 #include "core/platform/File.h"
+#include "core/platform/NoFollow.h"
 #include "core/platform/SafePath.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardCallLog.h"
@@ -93,30 +95,34 @@ std::optional<std::vector<uint8_t>> BuildCardRecordFromFile(std::string_view fil
     return r;
 }
 
-int AppendRecordFromFileAt(const std::filesystem::path& cardRoot, std::string_view fileName,
-                           int devType) {
+int AppendRecordFromFileTo(CardLogAppender& log, const std::filesystem::path& cardRoot,
+                           std::string_view fileName, int devType) {
     if (HasSeparator(fileName)) {
         return 0;
     }
-    // Neither the recording nor the log may lead off the card (a name of "..", a link).
-    auto recording = ResolveInside(cardRoot, CardRelativePath(fileName, devType));
-    auto logPath = ResolveInside(cardRoot, "CallLog.dat");
-    if (!recording || !logPath) {
+    const std::string relative = CardRelativePath(fileName, devType);
+    auto native = ResolveBelow(cardRoot, relative);
+    if (!native || log.Names(relative)) {
         return 0;
     }
-    auto bytes = BuildCardRecordFromFile(fileName, devType, GetRecordingSecondsForLog(*recording));
-    if (!bytes) {
+    File recording = OpenReadNoFollow(cardRoot, *native);
+    if (!recording.IsOpen() && errno != ENOENT) {
         return 0;
     }
-    File log = File::OpenAppendCreate(*logPath);
-    int64_t size = log.IsOpen() ? log.Size() : -1;
-    if (size < 0) {
+    const uint32_t seconds =
+        recording.IsOpen() ? GetRecordingSecondsForLog(recording, fileName) : 0;
+    auto bytes = BuildCardRecordFromFile(fileName, devType, seconds);
+    return bytes && log.Append(*bytes) ? 1 : 0;
+}
+
+int AppendRecordFromFileAt(const std::filesystem::path& cardRoot, std::string_view fileName,
+                           int devType) {
+    CardLogAppender log = CardLogAppender::Open(cardRoot, devType);
+    const auto status = log.GetStatus();
+    if (status != CardLogAppender::Status::kOpen && status != CardLogAppender::Status::kMissing) {
         return 0;
     }
-    // After the last whole record: a torn record at the end is written over, never built upon.
-    const int64_t recordSize = static_cast<int64_t>(bytes->size());
-    int64_t at = size / recordSize * recordSize;
-    return log.WriteAt(at, bytes->data(), bytes->size()) ? 1 : 0;
+    return AppendRecordFromFileTo(log, cardRoot, fileName, devType) == 1 && log.Sync() ? 1 : 0;
 }
 
 int AppendRecordFromFile(char drive, std::string_view fileName, int devType,

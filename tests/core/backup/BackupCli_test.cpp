@@ -1,10 +1,21 @@
 // The command-line tool's backup, import and repair, run as a separate process.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/backup/RepairRun.h"
+#include "core/platform/File.h"
+#include "core/platform/FolderLock.h"
+#include "core/store/CardCallLog.h"
 #include "support/CliRun.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
@@ -111,6 +122,207 @@ TEST_F(BackupCliTest, RepairPrintsTheRecordsAddedAndTheCopy) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"added\":1,\"copy\":\"" + (card() / "CallLog_BK.dat").string() + "\"}\n");
     EXPECT_EQ(fs::file_size(card() / "CallLog.dat"), 3u * 128);
+}
+
+// The card-relative paths the valid whole records of `log` name, with how often each is named.
+std::map<std::string, int> NamedPaths(const fs::path& log) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(log, bytes));
+    std::map<std::string, int> named;
+    for (size_t at = 0; at + 128 <= bytes.size(); at += 128) {
+        const auto* record = reinterpret_cast<const uint8_t*>(bytes.data() + at);
+        if (record[0] == 1) {
+            ++named[CardRecordPathText(record, 0)];
+        }
+    }
+    return named;
+}
+
+// "201108\20110810hhmmss-I-<n>.wav", a second apart from 10:00.
+std::string Recording(int n) {
+    char name[64];
+    std::snprintf(name, sizeof name, "201108\\2011081010%02d%02d-I-%d.wav", n / 60, n % 60, n);
+    return name;
+}
+
+fs::path Native(const fs::path& card, const std::string& stored) {
+    std::string native = stored;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return card / native;
+}
+
+std::string Fetch(const fs::path& path) {
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+    return bytes;
+}
+
+// A card with links and FIFOs where a log or recordings belong. The file outside the card must
+// come through every run byte for byte, and no run may block on a FIFO.
+TEST_F(BackupCliTest, RepairNeverWritesThroughALinkNorWaitsOnAFifo) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& card, const fs::path& outside)> hostile;
+        int status;
+        int added;
+        const char* complaint;  // on stderr; empty: none
+    };
+    const std::vector<Case> cases = {
+        {"CallLog.dat links outside",
+         [](const fs::path& c, const fs::path& outside) {
+             fs::remove(c / "CallLog.dat");
+             fs::create_symlink(outside, c / "CallLog.dat");
+         },
+         1, 0, "is a symbolic link"},
+        {"CallLog.dat is a FIFO",
+         [](const fs::path& c, const fs::path&) {
+             fs::remove(c / "CallLog.dat");
+             ASSERT_EQ(::mkfifo((c / "CallLog.dat").c_str(), 0644), 0);
+         },
+         1, 0, "is not a regular file"},
+        {"CallLog_BK.dat links outside",
+         [](const fs::path& c, const fs::path& outside) {
+             fs::create_symlink(outside, c / "CallLog_BK.dat");
+         },
+         0, 2, ""},
+        {"a recording is a FIFO",
+         [](const fs::path& c, const fs::path&) {
+             ASSERT_EQ(::mkfifo(Native(c, Recording(4)).c_str(), 0644), 0);
+         },
+         0, 2, ""},
+        {"a recording links to a file outside",
+         [](const fs::path& c, const fs::path& outside) {
+             fs::create_symlink(outside, Native(c, Recording(4)));
+         },
+         0, 2, ""},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const test::TempDir place;
+        const fs::path c = place.Path() / "card";
+        for (int n = 1; n <= 3; ++n) {
+            test::WriteFileBytes(Native(c, Recording(n)), test::WavStubBytes(5000));
+        }
+        test::CardEntry known;
+        known.path = Recording(1);
+        test::WriteFileBytes(c / "CallLog.dat", test::Concat({test::Type0Record(known)}));
+        const fs::path outside = place.Path() / "outside.dat";
+        test::WriteFileBytes(outside, test::Concat({test::Type0Record(known)}) + "tail");
+        const std::string outsideBefore = Fetch(outside);
+        t.hostile(c, outside);
+
+        test::CliOptions options;
+        options.killAfterSeconds = 20;
+        CliResult r = test::RunCli({"repair", c.string(), "--json"}, dir.Path() / "home", options);
+        EXPECT_EQ(r.status, t.status) << r.err;
+        EXPECT_EQ(r.out.rfind("{\"added\":" + std::to_string(t.added) + ",", 0), 0u) << r.out;
+        if (*t.complaint != 0) {
+            EXPECT_NE(r.err.find(t.complaint), std::string::npos) << r.err;
+            EXPECT_NE(r.out.find("\"error\":"), std::string::npos) << r.out;
+            EXPECT_FALSE(fs::exists(c / "CallLog_BK.dat"));
+        } else {
+            EXPECT_EQ(r.err, "");
+            EXPECT_FALSE(fs::is_symlink(c / "CallLog_BK.dat"));
+            const auto named = NamedPaths(c / "CallLog.dat");
+            EXPECT_EQ(named, (std::map<std::string, int>{
+                                 {Recording(1), 1}, {Recording(2), 1}, {Recording(3), 1}}));
+        }
+        EXPECT_EQ(Fetch(outside), outsideBefore);
+    }
+}
+
+// A card with many recordings repaired by two runs at once: each recording ends up named by
+// exactly one record, whichever run added it.
+TEST_F(BackupCliTest, TwoRepairsOfOneCardAddEachRecordingOnce) {
+    constexpr int kRecordings = 300;
+    for (int n = 1; n <= kRecordings; ++n) {
+        test::WriteFileBytes(Native(card(), Recording(n)), "");
+    }
+    test::CardEntry known;
+    known.path = Recording(1);
+    test::WriteFileBytes(card() / "CallLog.dat", test::Concat({test::Type0Record(known)}));
+
+    test::CliProcess first({"repair", card().string(), "--json"}, dir.Path() / "home");
+    test::CliProcess second({"repair", card().string(), "--json"}, dir.Path() / "home");
+    const CliResult a = first.Finish();
+    const CliResult b = second.Finish();
+    EXPECT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(b.status, 0) << b.err;
+
+    const auto named = NamedPaths(card() / "CallLog.dat");
+    EXPECT_EQ(named.size(), static_cast<size_t>(kRecordings));
+    for (const auto& [path, times] : named) {
+        EXPECT_EQ(times, 1) << path;
+    }
+    EXPECT_EQ(fs::file_size(card() / "CallLog.dat"), kRecordings * 128u);
+}
+
+TEST_F(BackupCliTest, ARepairWaitsForTheCardAndSaysSo) {
+    for (int n = 1; n <= 3; ++n) {
+        test::WriteFileBytes(Native(card(), Recording(n)), test::WavStubBytes(5000));
+    }
+    FolderLock other;
+    ASSERT_EQ(other.TryLock(card()), FolderLock::Status::kLocked);
+    test::CliProcess repair({"repair", card().string()}, dir.Path() / "home");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (repair.ErrSoFar().empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // Meanwhile the other run adds a record of its own.
+    test::CardEntry added;
+    added.path = Recording(3);
+    test::WriteFileBytes(card() / "CallLog.dat", test::Concat({test::Type0Record(added)}));
+    other.Unlock();
+
+    const CliResult r = repair.Finish();
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "orvix-cli: " + card().string() +
+                         ": waiting for another run on this card to finish\n");
+    EXPECT_EQ(r.out.rfind("added 2\n", 0), 0u) << r.out;
+    EXPECT_EQ(
+        NamedPaths(card() / "CallLog.dat"),
+        (std::map<std::string, int>{{Recording(1), 1}, {Recording(2), 1}, {Recording(3), 1}}));
+}
+
+// The repair killed at each step that changes a file, then run again: the job is done once.
+TEST_F(BackupCliTest, ARepairKilledAtAnyStepIsCompletedByTheNextRun) {
+    test::CardEntry known;
+    known.path = Recording(2);
+    const std::string original = test::Concat({test::Type0Record(known)});
+    int crashes = 0;
+    for (int k = 1; k < 20; ++k) {
+        SCOPED_TRACE("crash at step " + std::to_string(k));
+        const test::TempDir place;
+        const fs::path c = place.Path() / "card";
+        for (int n = 1; n <= 3; ++n) {
+            test::WriteFileBytes(Native(c, Recording(n)), test::WavStubBytes(5000));
+        }
+        test::WriteFileBytes(c / "CallLog.dat", original + std::string(44, '\x01'));  // torn
+
+        test::CliOptions crashing;
+        crashing.program = "orvix-cli-crashpoints";
+        crashing.environment = {{"ORVIX_CRASH_AT", std::to_string(k)}};
+        const CliResult crashed =
+            test::RunCli({"repair", c.string()}, dir.Path() / "home", crashing);
+        if (crashed.status != 86) {
+            EXPECT_EQ(crashed.status, 0) << crashed.err;
+            break;
+        }
+        ++crashes;
+        const CliResult next = test::RunCli({"repair", c.string()}, dir.Path() / "home");
+        EXPECT_EQ(next.status, 0) << next.err;
+
+        const std::string log = Fetch(c / "CallLog.dat");
+        EXPECT_EQ(log.size() % 128, 0u);
+        EXPECT_EQ(log.substr(0, original.size()), original);
+        EXPECT_EQ(
+            NamedPaths(c / "CallLog.dat"),
+            (std::map<std::string, int>{{Recording(1), 1}, {Recording(2), 1}, {Recording(3), 1}}));
+        for (size_t at = 0; at < log.size(); at += 128) {
+            EXPECT_EQ(log[at], 1) << "record " << at / 128;  // no record built on the torn bytes
+        }
+    }
+    EXPECT_EQ(crashes, 3);  // the copy, then each of the two records appended
 }
 
 TEST_F(BackupCliTest, ImportPrintsTheRecordsInScanOrder) {

@@ -33,7 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::CliCard;
 using test::CliCardCall;
-using test::CliProgram;
+using test::CliOptions;
 using test::CliRecording;
 
 constexpr int kCrashedStatus = 86;
@@ -71,8 +71,9 @@ TEST(BackupRecoveryTest, ARunEndedAtAnyStepIsCompletedByTheNext) {
         int crashes = 0;
         for (int step = 1;; ++step) {
             card.Write();
-            const CliProgram crashing{"orvix-cli-crashpoints",
-                                      {"ORVIX_CRASH_AT=" + std::to_string(step)}};
+            CliOptions crashing;
+            crashing.program = "orvix-cli-crashpoints";
+            crashing.environment = {{"ORVIX_CRASH_AT", std::to_string(step)}};
             const test::CliResult crashed = card.Backup(move, crashing);
             if (crashed.status != kCrashedStatus) {
                 EXPECT_EQ(crashed.status, 0) << crashed.err;

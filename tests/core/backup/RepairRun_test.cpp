@@ -3,12 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/platform/File.h"
+#include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
@@ -69,7 +74,7 @@ TEST_F(RepairTest, NothingToAddStillKeepsACopy) {
     WriteLog({Entry(Path(1)), Entry(Path(2))});
     std::string before = Bytes(card() / "CallLog.dat");
 
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 0);
     ASSERT_TRUE(s.copyPath);
     EXPECT_EQ(*s.copyPath, (card() / "CallLog_BK.dat").string());
@@ -90,7 +95,7 @@ TEST_F(RepairTest, AppendsEveryRecordingNoValidRecordNames) {
     WriteLog({Entry(Path(1), 0), Entry(slashed), Entry(upper), Entry(Path(5))});
     test::WriteFileBytes(card() / "CallLog_BK.dat", "an older copy");
 
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 3);
     EXPECT_EQ(Bytes(card() / "CallLog_BK.dat").size(), 4u * 128);
     // Deepest folders first; the new record names the month folder of its file name.
@@ -101,7 +106,7 @@ TEST_F(RepairTest, AppendsEveryRecordingNoValidRecordNames) {
 TEST_F(RepairTest, WithoutACallLogEveryRecordingIsAppended) {
     AddRecording(Path(1));
     AddRecording(Path(2));
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_FALSE(s.copyPath);
     EXPECT_EQ(s.added, 2);
     EXPECT_EQ(LogPaths(0), (std::vector<std::string>{Path(1), Path(2)}));
@@ -113,7 +118,7 @@ TEST_F(RepairTest, ACopyThatCannotBeMadeLeavesTheLogAlone) {
     WriteLog({Entry(Path(2))});
     fs::create_directories(card() / "CallLog_BK.dat");
     std::string before = Bytes(card() / "CallLog.dat");
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_TRUE(s.copyFailed);
     EXPECT_EQ(s.added, 0);
     EXPECT_EQ(Bytes(card() / "CallLog.dat"), before);
@@ -131,13 +136,64 @@ TEST_F(RepairTest, DeviceType1CardsUseTheirOwnRecords) {
     AddRecording(lost.path);
     test::WriteFileBytes(card() / "CallLog.dat", test::Concat({test::Type1Record(known)}));
 
-    RepairSummary s = RepairCallLog(card(), 'E');
+    RepairSummary s = RepairCallLog(card());
     EXPECT_EQ(s.added, 1);
     EXPECT_EQ(LogPaths(0, 1), (std::vector<std::string>{known.path, lost.path}));
 }
 
+TEST_F(RepairTest, ASecondRunAddsNothing) {
+    AddRecording(Path(1));
+    AddRecording("misc\\20110811120000-O-4.wav");  // its record names its month folder
+    WriteLog({Entry(Path(1))});
+    EXPECT_EQ(RepairCallLog(card()).added, 1);
+    const std::string once = Bytes(card() / "CallLog.dat");
+
+    RepairSummary again = RepairCallLog(card());
+    EXPECT_TRUE(again.Done());
+    EXPECT_EQ(again.added, 0);
+    EXPECT_EQ(Bytes(card() / "CallLog.dat"), once);
+}
+
+// Another run holds the card: the repair waits, then reads the log as that run left it.
+TEST_F(RepairTest, ARepairThatWaitedAddsNothingTheOtherRunAdded) {
+    for (int n = 1; n <= 3; ++n) {
+        AddRecording(Path(n));
+    }
+    WriteLog({});
+    FolderLock other;
+    ASSERT_EQ(other.TryLock(card()), FolderLock::Status::kLocked);
+
+    class Waiting : public RepairListener {
+    public:
+        void WaitingForCard() override { waiting.set_value(); }
+        std::promise<void> waiting;
+    } listener;
+    std::future<void> waiting = listener.waiting.get_future();
+    std::future<RepairSummary> run =
+        std::async(std::launch::async, [&] { return RepairCallLog(card(), &listener); });
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    WriteLog({Entry(Path(2))});  // what the other run wrote
+    other.Unlock();
+
+    RepairSummary s = run.get();
+    EXPECT_TRUE(s.Done());
+    EXPECT_EQ(s.added, 2);
+    EXPECT_EQ(LogPaths(0), (std::vector<std::string>{Path(2), Path(1), Path(3)}));
+}
+
+TEST_F(RepairTest, ARecordThatCannotBeFlushedIsNoSuccess) {
+    AddRecording(Path(1));
+    WriteLog({});
+    FileFault failingFlush;
+    failingFlush.failSync = true;
+    const ScopedFileFault fault(card() / "CallLog.dat", failingFlush);
+    RepairSummary s = RepairCallLog(card());
+    EXPECT_TRUE(s.writeFailed);
+    EXPECT_FALSE(s.Done());
+}
+
 TEST_F(RepairTest, AMissingCardIsReported) {
-    RepairSummary s = RepairCallLog(dir.Path() / "missing", 'E');
+    RepairSummary s = RepairCallLog(dir.Path() / "missing");
     EXPECT_FALSE(s.cardFound);
     EXPECT_FALSE(fs::exists(dir.Path() / "missing"));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/cli/FileSnapshot.h"
+#include "core/platform/FolderLock.h"
 #include "core/store/CallRecord.h"
 #include "support/CliRun.h"
 #include "support/store/CardLogWriter.h"
@@ -427,6 +428,34 @@ TEST_F(RecordCommandsCliTest, BadArgumentsExitTwoAndWriteNothing) {
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_EQ(test::Snapshot(sandbox.Root()), before);
+    }
+}
+
+// A backup or a repair holds the card or the store: mark and delete change nothing and say why.
+TEST_F(RecordCommandsCliTest, WhileAnotherRunHoldsTheFolderNothingIsWritten) {
+    FolderLock cardRun;
+    FolderLock storeRun;
+    ASSERT_EQ(cardRun.TryLock(card()), FolderLock::Status::kLocked);
+    ASSERT_EQ(storeRun.TryLock(BackupFolder()), FolderLock::Status::kLocked);
+    const std::string backups = sandbox.BackupPath();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"mark", card().string(), "--index", "0"},
+             {"delete", card().string(), "--index", "1", "--json"},
+             {"mark", "--backups", backups, "--type", "0", "--month", "201108", "--index", "1"},
+             {"delete", "--backups", backups, "--type", "0", "--month", "201108", "--index", "2"},
+         }) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        const auto before = test::Snapshot(sandbox.Root());
+        const test::CliResult r = Run(args);
+        EXPECT_EQ(r.status, 3);
+        EXPECT_NE(r.err.find(": another run is writing "), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
+        if (args.back() == "--json") {
+            EXPECT_EQ(r.out.rfind("{\"ok\":false,", 0), 0u) << r.out;
+        } else {
+            EXPECT_EQ(r.out, "");
+        }
+        ExpectOnly(before, test::Snapshot(sandbox.Root()), {});
     }
 }
 

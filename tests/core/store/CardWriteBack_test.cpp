@@ -97,6 +97,22 @@ TEST(CardWriteBackTest, ACallLogLinkingOffTheCardIsNotWritten) {
     EXPECT_EQ(now, original);
 }
 
+// A link at the log's name is replaced by nothing and written through never, wherever it leads.
+TEST(CardWriteBackTest, NoLogIsWrittenThroughALink) {
+    test::TempDir dir;
+    const auto cardLog = dir.Write("card/kept.dat", CardLogFixture());
+    std::filesystem::create_symlink(cardLog, dir.Path() / "card/CallLog.dat");
+    std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"/b/one.wav")};
+    const auto monthLog = dir.Write("elsewhere.dat", test::RecordBytes(records));
+    std::filesystem::create_directories(dir.Path() / "store/CallLog");
+    std::filesystem::create_symlink(monthLog, dir.Path() / "store/CallLog/201108CallLogBK.dat");
+
+    EXPECT_EQ(WriteCardRecordByte(dir.Path() / "card/CallLog.dat", 0, 128, 3, 1), 0);
+    EXPECT_EQ(MarkBackupRecordAt(dir.Path() / "store/CallLog/201108CallLogBK.dat", 0, 1), 0);
+    EXPECT_EQ(dir.Read("card/kept.dat"), CardLogFixture());
+    EXPECT_EQ(dir.Read("elsewhere.dat"), test::RecordBytes(records));
+}
+
 TEST(CardWriteBackTest, BackupWritesUpdateTheRecordOfTheMonthFile) {
     test::StoreSandbox sandbox;
     std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"/b/one.wav"),

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/platform/File.h"
+#include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
 #include "support/store/CardLogWriter.h"
 #include "support/store/RecordingStub.h"
@@ -368,6 +369,35 @@ TEST(RecordCommandsTest, ACardFolderBoundToItsLetterIsWrittenLikeAVolume) {
     EXPECT_EQ(DeleteRecords(store, std::vector<CallRecord*>{records[0]}).records[0].recording,
               RemoveResult::kRemoved);
     EXPECT_FALSE(std::filesystem::exists(root / "201108/a.wav"));
+}
+
+// The record view while a backup or a repair writes the card: nothing changes, in memory either.
+TEST(RecordCommandsTest, ABusyCardIsLeftAsItWas) {
+    CardFixture card(0);
+    WriteMayCalls(0, card.root);
+    card.Read();
+    const std::string log = card.Log();
+    CallRecord* incoming = card.OfType(kCallIncoming).at(0);
+    const auto recording = card.root / "201105/20110510093015-I-0123456789.wav";
+    test::WriteFileBytes(recording, test::WavStubBytes(5000));
+    FolderLock otherRun;
+    ASSERT_EQ(otherRun.TryLock(card.root), FolderLock::Status::kLocked);
+
+    const std::vector<MarkResult> marks =
+        ToggleMarks(card.store, std::vector<CallRecord*>{incoming});
+    EXPECT_TRUE(marks.at(0).busy);
+    EXPECT_FALSE(marks[0].written);
+    EXPECT_FALSE(marks[0].marked);
+    EXPECT_EQ(incoming->marked, 0);
+    const DeleteResult deletion = DeleteRecords(card.store, std::vector<CallRecord*>{incoming});
+    EXPECT_EQ(deletion.records.at(0).outcome, DeleteOutcome::kBusy);
+    EXPECT_EQ(deletion.failed, 1);
+    EXPECT_TRUE(std::filesystem::exists(recording));
+    EXPECT_EQ(incoming->valid, 1);
+    EXPECT_EQ(card.Log(), log);
+
+    otherRun.Unlock();
+    EXPECT_TRUE(SetMark(card.store, *incoming, true).written);
 }
 
 }  // namespace

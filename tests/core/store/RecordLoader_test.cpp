@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/platform/File.h"
+#include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/ShownList.h"
 #include "support/store/CardLogWriter.h"
@@ -281,6 +282,23 @@ TEST_F(RecordLoaderTest, RebuildQueueHoldsEachDriveOnce) {
     ASSERT_TRUE(ReadWholeFile(f / "CallLog.dat", log));
     EXPECT_EQ(log.size(), 128u);
     EXPECT_FALSE(std::filesystem::exists(e / "CallLog.dat"));  // no recordings: nothing made
+}
+
+// The rebuild leaves a card another run is writing alone, and adds no recording twice.
+TEST_F(RecordLoaderTest, RebuildWritesOnlyAFreeCardAndOnlyWhatItsLogLacks) {
+    auto card = sandbox.AddCard("card");
+    test::WriteFileBytes(card / "201108/20110810093015-I-1.wav", test::WavStubBytes(5000));
+    test::WriteFileBytes(card / "201108/20110810093016-I-2.wav", test::WavStubBytes(5000));
+    const std::atomic<bool> stop{false};
+    FolderLock otherRun;
+    ASSERT_EQ(otherRun.TryLock(card), FolderLock::Status::kLocked);
+    EXPECT_EQ(CallLogRebuilder::RebuildCard(card, 0, stop), 0);
+    EXPECT_FALSE(std::filesystem::exists(card / "CallLog.dat"));
+    otherRun.Unlock();
+
+    EXPECT_EQ(CallLogRebuilder::RebuildCard(card, 0, stop), 2);
+    EXPECT_EQ(CallLogRebuilder::RebuildCard(card, 0, stop), 0);
+    EXPECT_EQ(std::filesystem::file_size(card / "CallLog.dat"), 2u * 128);
 }
 
 TEST_F(RecordLoaderTest, CardWithoutValidRecordsFallsBackToTheBackups) {

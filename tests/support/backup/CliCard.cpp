@@ -81,8 +81,8 @@ std::vector<std::string> CliCard::BackupArgs(bool move, std::vector<std::string>
     return args;
 }
 
-CliResult CliCard::Backup(bool move, const CliProgram& program) const {
-    return RunCli(BackupArgs(move), home_, program);
+CliResult CliCard::Backup(bool move, const CliOptions& options) const {
+    return RunCli(BackupArgs(move), home_, options);
 }
 
 std::string CliCard::Check(bool moved) const {

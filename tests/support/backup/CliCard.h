@@ -35,7 +35,7 @@ public:
 
     // orvix-cli backup CARD STORE --drive G [--move] (and `extra`).
     std::vector<std::string> BackupArgs(bool move, std::vector<std::string> extra = {}) const;
-    CliResult Backup(bool move, const CliProgram& program = {}) const;
+    CliResult Backup(bool move, const CliOptions& options = {}) const;
 
     // Every call exactly once in the month logs, each log record's file in the store (a
     // recording's copy byte for byte, an empty placeholder otherwise), no file in the store
