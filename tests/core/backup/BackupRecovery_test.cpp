@@ -134,6 +134,10 @@ TEST(BackupRecoveryTest, ARunKilledAtRandomMomentsIsCompletedByTheNext) {
         int status = 0;
         ::waitpid(pid, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
+        if (!fs::exists(card.Card() / "CallLog.dat")) {
+            EXPECT_EQ(card.Check(move), "") << "trial " << trial << ", killed at its end";
+            continue;
+        }
         const test::CliResult rerun = card.Backup(move);
         EXPECT_EQ(rerun.status, 0) << rerun.err;
         EXPECT_EQ(card.Check(move), "") << "trial " << trial;

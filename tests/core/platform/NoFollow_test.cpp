@@ -59,7 +59,7 @@ TEST(NoFollowTest, OpenForWritingRefusesWhatIsNotAPlainFileOfTheCard) {
              fs::create_directories(c);
              fs::create_symlink(outside.parent_path(), c / "sub");
          },
-         true, ENOTDIR},
+         true, ELOOP},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.name);
