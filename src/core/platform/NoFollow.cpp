@@ -82,6 +82,40 @@ int OpenParent(const fs::path& root, const std::vector<std::string>& parts) {
     return dir.Release();
 }
 
+// The folder holding `path`'s last part (put into `name`), opened without links; -1 with errno.
+int OpenParentOf(const fs::path& root, const fs::path& path, std::string& name) {
+    auto parts = PartsBelow(root, path);
+    if (!parts) {
+        errno = EINVAL;
+        return -1;
+    }
+    name = parts->back();
+    return OpenParent(root, *parts);
+}
+
+// `name` in `dir` as a regular file, not through a link; non-blocking while it is checked, so a
+// FIFO is refused rather than waited on. -1 with errno (EINVAL: not a regular file).
+int OpenRegularAt(int dir, const std::string& name, int flags) {
+    int raw = -1;
+    do {
+        raw = ::openat(dir, name.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0644);
+    } while (raw < 0 && errno == EINTR);
+    if (raw < 0) {
+        return -1;  // ELOOP for a link
+    }
+    Descriptor fd(raw);
+    struct stat st {};
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int status = ::fcntl(fd.Get(), F_GETFL);
+    if (status >= 0) {
+        ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK);
+    }
+    return fd.Release();
+}
+
 }  // namespace
 
 std::optional<FileIdentity> IdentityOf(const File& file) {
@@ -101,82 +135,36 @@ std::optional<FileIdentity> IdentityOf(const fs::path& path) {
 }
 
 File OpenReadNoFollow(const fs::path& root, const fs::path& path) {
-    auto parts = PartsBelow(root, path);
-    if (!parts) {
-        errno = EINVAL;
-        return File();
-    }
-    Descriptor parent(OpenParent(root, *parts));
-    if (parent.Get() < 0) {
-        return File();
-    }
-    // Non-blocking: a FIFO must be refused, not waited on.
-    Descriptor fd(OpenAt(parent.Get(), parts->back().c_str(), O_RDONLY | O_NONBLOCK));
-    struct stat st {};
-    if (fd.Get() < 0) {
-        return File();
-    }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return File();
-    }
-    const int flags = ::fcntl(fd.Get(), F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(fd.Get(), F_SETFL, flags & ~O_NONBLOCK);
-    }
-    return File::Adopt(fd.Release());
+    std::string name;
+    Descriptor parent(OpenParentOf(root, path, name));
+    return parent.Get() < 0 ? File() : File::Adopt(OpenRegularAt(parent.Get(), name, O_RDONLY));
 }
 
 File OpenWriteNoFollow(const fs::path& root, const fs::path& path, bool create) {
-    auto parts = PartsBelow(root, path);
-    if (!parts) {
-        errno = EINVAL;
-        return File();
-    }
-    Descriptor parent(OpenParent(root, *parts));
+    std::string name;
+    Descriptor parent(OpenParentOf(root, path, name));
     if (parent.Get() < 0) {
         return File();
     }
     // Refused before it is opened: opening a device for writing may already act on it.
     struct stat before {};
-    if (::fstatat(parent.Get(), parts->back().c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstatat(parent.Get(), name.c_str(), &before, AT_SYMLINK_NOFOLLOW) == 0 &&
         !S_ISREG(before.st_mode)) {
         errno = S_ISLNK(before.st_mode) ? ELOOP : EINVAL;
         return File();
     }
-    const int flags = O_RDWR | O_NONBLOCK | (create ? O_CREAT : 0);
-    int raw = -1;
-    do {
-        raw = ::openat(parent.Get(), parts->back().c_str(), flags | O_CLOEXEC | O_NOFOLLOW, 0644);
-    } while (raw < 0 && errno == EINTR);
-    Descriptor fd(raw);
-    struct stat st {};
-    if (fd.Get() < 0) {
-        return File();
-    }
-    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        errno = EINVAL;
-        return File();
-    }
-    const int status = ::fcntl(fd.Get(), F_GETFL);
-    if (status >= 0) {
-        ::fcntl(fd.Get(), F_SETFL, status & ~O_NONBLOCK);
-    }
-    return File::AdoptForWriting(fd.Release(), path);
+    const int fd = OpenRegularAt(parent.Get(), name, O_RDWR | (create ? O_CREAT : 0));
+    return fd < 0 ? File() : File::AdoptForWriting(fd, path);
 }
 
 bool RemoveNoFollow(const fs::path& root, const fs::path& path, const FileIdentity& expected) {
-    auto parts = PartsBelow(root, path);
-    if (!parts) {
-        errno = EINVAL;
-        return false;
-    }
-    Descriptor parent(OpenParent(root, *parts));
+    std::string last;
+    Descriptor parent(OpenParentOf(root, path, last));
     if (parent.Get() < 0) {
         return false;
     }
     struct stat st {};
-    const char* name = parts->back().c_str();
+    const char* name = last.c_str();
     if (::fstatat(parent.Get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         return false;
     }
