@@ -1,16 +1,13 @@
 // orvix-cli info, decode and export-wav need about the same memory for a long recording as for a
 // short one: their peak resident size, run as a program, is compared across two lengths.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/platform/File.h"
+#include "support/CliPeakMemory.h"
 #include "support/TempDir.h"
 #include "support/audio/RecordingFiles.h"
 
@@ -19,30 +16,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Peak resident kilobytes of orvix-cli run with `args`, or -1 when it did not exit with 0. A
-// plain fork starts the child at this process's present size, the same for every run.
+// Peak resident kilobytes of orvix-cli run with `args`, or -1 when it did not exit with 0.
 long PeakKilobytes(const std::vector<std::string>& args) {
-    const std::string program = std::string(ORVIX_BIN_DIR) + "/orvix-cli";
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
-    for (const auto& arg : args) {
-        argv.push_back(const_cast<char*>(arg.c_str()));
-    }
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, STDOUT_FILENO);
-        ::dup2(null, STDERR_FILENO);
-        ::execv(program.c_str(), argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-        WEXITSTATUS(status) != 0) {
-        return -1;
-    }
-    return usage.ru_maxrss;
+    const test::CliUsage usage = test::MeasureCli(args);
+    return usage.ok ? usage.peakKilobytes : -1;
 }
 
 // An .xtr recording of `audioBytes` bytes of silence-like audio, mostly a hole in the file.
