@@ -61,12 +61,16 @@ std::optional<BackupOutcome> BackupRecordWriter::OpenCardFile(const CallRecord& 
                                                               CardFile& card) {
     const std::u16string_view whole = WholeCardPath(record);
     auto path = target_.cardFiles(Utf16ToUtf8(whole));
-    auto root = target_.cardFiles(DriveRootOf(whole));
-    if (!path || !root) {
+    const std::string drive = DriveRootOf(whole);
+    auto root = cardRoots_.find(drive);
+    if (root == cardRoots_.end()) {
+        root = cardRoots_.emplace(drive, target_.cardFiles(drive)).first;
+    }
+    if (!path || !root->second) {
         return BackupOutcome::kCardPathUnreachable;
     }
     card.path = *path;
-    card.root = *root;
+    card.root = *root->second;
     card.file = OpenReadNoFollow(card.root, card.path);
     if (!card.file.IsOpen()) {
         if (errno == ENOENT) {

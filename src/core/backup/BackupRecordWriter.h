@@ -74,7 +74,8 @@ private:
 
     const BackupTarget& target_;
     BackupLogWriter logs_;
-    std::map<std::string, MonthLogIndex> indexes_;  // by YYYYMM
+    std::map<std::string, MonthLogIndex> indexes_;                 // by YYYYMM
+    std::map<std::string, std::optional<std::string>> cardRoots_;  // by "X:\"
     bool madeHere_ = false;  // the record's copy or placeholder was made by this call
 };
 
