@@ -29,8 +29,8 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
 File OpenReadNoFollow(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // `path` (as above) opened for reading and writing in place, with the same refusals: a link at its
-// name (ELOOP) or for a folder on the way (ENOTDIR), a FIFO, device or folder (EINVAL). A missing file is created (mode 0644) when
-// `create` is set, else ENOENT.
+// name or for a folder on the way (ELOOP), a FIFO, device or folder (EINVAL). A missing file is
+// created (mode 0644) when `create` is set, else ENOENT.
 File OpenWriteNoFollow(const std::filesystem::path& root, const std::filesystem::path& path,
                        bool create);
 
