@@ -38,6 +38,9 @@ const char* ResultWord(const BackupRecordResult& r) {
     if (r.cardFileKept) {
         return "copied, not moved";
     }
+    if (r.cardFileRemoved) {
+        return "moved";
+    }
     if (r.Appended()) {
         return "appended";
     }
@@ -95,7 +98,7 @@ int RunBackup(const BackupArgs& args) {
         if (r.cardFileKept) {
             std::cerr << "orvix-cli: " << r.cardPath
                       << ": copied, but could not be removed from the card\n";
-        } else if (!r.Appended()) {
+        } else if (!r.ReachedStore()) {
             std::cerr << "orvix-cli: " << r.cardPath
                       << ": not appended: " << BackupOutcomeText(r.outcome) << '\n';
         }

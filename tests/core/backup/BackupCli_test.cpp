@@ -82,7 +82,8 @@ TEST_F(BackupCliTest, BackupPrintsOneResultPerRecordAndASecondRunAppendsNothing)
     EXPECT_EQ(second.status, 0);
     EXPECT_NE(second.out.find("\"appended\":false,\"inStore\":true"), std::string::npos);
     EXPECT_EQ(second.out.find("\"appended\":true"), std::string::npos);
-    EXPECT_NE(second.err.find("already in the backup store"), std::string::npos);
+    EXPECT_NE(second.out.find("\"outcome\":\"already in the backup store\""), std::string::npos);
+    EXPECT_EQ(second.err, "");  // nothing went wrong
     EXPECT_EQ(fs::file_size(store() + "/VeskDeviceBackup/CallLog/201108CallLogBK.dat"), 2u * 1076);
 }
 
