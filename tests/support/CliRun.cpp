@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 
@@ -45,7 +46,7 @@ std::string CommandLine(const std::vector<std::string>& args, const std::filesys
 
 // A name for the child's stderr outside every folder a test compares.
 std::filesystem::path NewErrFile() {
-    static int made = 0;
+    static std::atomic<int> made{0};
     return std::filesystem::temp_directory_path() /
            ("orvix-cli-err-" + std::to_string(::getpid()) + "-" + std::to_string(++made));
 }

@@ -171,12 +171,10 @@ TEST(BackupRecoveryTest, TwoRunsAtOnceLoseAndRepeatNothing) {
             return args;
         };
         const CliCard& other = c.sameCard ? first : second;
-        test::CliResult a;
-        test::CliResult b;
-        std::thread runA([&] { a = test::RunCli(argsOf(first), first.Home()); });
-        std::thread runB([&] { b = test::RunCli(argsOf(other), other.Home()); });
-        runA.join();
-        runB.join();
+        test::CliProcess runA(argsOf(first), first.Home());
+        test::CliProcess runB(argsOf(other), other.Home());
+        const test::CliResult a = runA.Finish();
+        const test::CliResult b = runB.Finish();
         EXPECT_EQ(a.status, 0) << c.what << '\n' << a.err;
         EXPECT_EQ(b.status, 0) << c.what << '\n' << b.err;
         if (!c.sameCard) {
