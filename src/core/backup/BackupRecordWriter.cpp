@@ -83,6 +83,9 @@ std::optional<BackupOutcome> BackupRecordWriter::OpenCardFile(const CallRecord& 
 }
 
 bool BackupRecordWriter::DayFolderReady(const BackupName& name) {
+    if (readyDays_.count(name.day) != 0) {
+        return true;
+    }
     const fs::path month = target_.layout.MonthFolder(name);
     const fs::path day = target_.layout.DayFolder(name);
     std::error_code ignored;
@@ -93,7 +96,11 @@ bool BackupRecordWriter::DayFolderReady(const BackupName& name) {
         fs::create_directory(day, ignored);
     }
     // A link in their place would take the copies out of the store.
-    return IsFolderNoFollow(month) && IsFolderNoFollow(day);
+    const bool ready = IsFolderNoFollow(month) && IsFolderNoFollow(day);
+    if (ready) {
+        readyDays_.insert(name.day);
+    }
+    return ready;
 }
 
 // The call's record is in the log already: is its file the card's recording?

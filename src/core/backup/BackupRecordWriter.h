@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "core/backup/BackupLogWriter.h"
@@ -76,7 +77,8 @@ private:
     BackupLogWriter logs_;
     std::map<std::string, MonthLogIndex> indexes_;                 // by YYYYMM
     std::map<std::string, std::optional<std::string>> cardRoots_;  // by "X:\"
-    bool madeHere_ = false;  // the record's copy or placeholder was made by this call
+    std::set<std::string> readyDays_;  // YYYYMMDD folders made and checked this run
+    bool madeHere_ = false;            // the record's copy or placeholder was made by this call
 };
 
 }  // namespace orvix
