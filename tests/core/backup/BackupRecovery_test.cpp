@@ -158,9 +158,10 @@ TEST(BackupRecoveryTest, TwoRunsAtOnceLoseAndRepeatNothing) {
         test::TempDir dir;
         CliCard first(dir.Path() / "a");
         CliCard second(dir.Path() / "b");
-        for (int i = 0; i < 30; ++i) {
-            first.Add(Call(3, i, "I", std::to_string(100 + i), 20000));
-            second.Add(Call(3, i, "O", std::to_string(500 + i), 20000));
+        // Many small recordings of one month: both runs append to one month log all along.
+        for (int i = 0; i < 400; ++i) {
+            first.Add(Call(1 + i / 60 % 28, i % 60, "I", std::to_string(1000 + i), 600));
+            second.Add(Call(1 + i / 60 % 28, i % 60, "O", std::to_string(5000 + i), 600));
         }
         first.Write();
         second.Write();
