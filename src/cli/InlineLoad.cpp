@@ -85,8 +85,13 @@ std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSou
         return BackupRecordResolver(source.backups.path);
     }
     const fs::path callLog = source.card.root / "CallLog.dat";
-    if (!IsRegularFile(callLog)) {
+    std::error_code ec;
+    if (!fs::exists(callLog, ec)) {
         Fail(callLog.string() + ": no such file");
+        return std::nullopt;
+    }
+    if (!IsRegularFile(callLog)) {
+        Fail(callLog.string() + ": is not a regular file");
         return std::nullopt;
     }
     std::string why;

@@ -1,6 +1,7 @@
 #include "core/backup/ImportRun.h"
 
 #include "core/backup/DirectoryScanner.h"
+#include "core/platform/File.h"
 #include "core/store/RecordsFromFiles.h"
 
 namespace orvix {
@@ -18,6 +19,10 @@ ImportSummary ImportRecordings(RecordStore& store, std::string_view folder,
         }
         const std::string& path = entry.path;
         if (path.find(".wav") == std::string::npos && path.find(".xtr") == std::string::npos) {
+            continue;
+        }
+        // A FIFO or a device named like a recording is no recording.
+        if (!IsRegularFile(path)) {
             continue;
         }
         summary.added += static_cast<size_t>(RecordFromRecordingFile(store, path));

@@ -1,7 +1,8 @@
 #pragma once
 // The import of loose recordings: every file below a folder whose path holds ".wav" or ".xtr"
-// (case-sensitive) and whose name passes the recording-name rules becomes a record appended to
-// the store's `importedRecords`, in scan order (deepest folders first). Records accumulate over
+// (case-sensitive), that is a regular file (links followed) and whose name passes the
+// recording-name rules becomes a record appended to the store's `importedRecords`, in scan order
+// (deepest folders first). Records accumulate over
 // imports; ClearImportedRecords empties them. A plain function for the import thread and the
 // command-line tool; nobody else may use `importedRecords` meanwhile.
 #include <atomic>

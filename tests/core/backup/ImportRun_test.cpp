@@ -1,8 +1,10 @@
 #include "core/backup/ImportRun.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -72,6 +74,18 @@ TEST(ImportRunTest, ARecordNamesItsRecordingEvenWhenTheNameIsNotUtf8) {
     }
     std::sort(contents.begin(), contents.end());
     EXPECT_EQ(contents, names);
+}
+
+TEST(ImportRunTest, AFifoNamedLikeARecordingIsNoRecordingAndNeverWaitedOn) {
+    test::StoreSandbox sandbox;
+    const std::filesystem::path folder = sandbox.Root() / "loose";
+    std::filesystem::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "20110801120000-I-123.wav").c_str(), 0644), 0);
+    RecordStore store;
+    ImportSummary s = ImportRecordings(store, folder.string());
+    EXPECT_EQ(s.files, 1u);
+    EXPECT_EQ(s.added, 0u);
+    EXPECT_TRUE(store.importedRecords.Empty());
 }
 
 TEST(ImportRunTest, AMissingFolderImportsNothing) {
