@@ -1,10 +1,11 @@
 #include "core/backup/MonthLogIndex.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
+#include <functional>
+#include <string_view>
 #include <vector>
-
-#include "core/platform/File.h"
 
 namespace orvix {
 
@@ -13,6 +14,10 @@ namespace {
 template <typename T>
 void AppendBytes(std::string& out, const T& field) {
     out.append(reinterpret_cast<const char*>(&field), sizeof field);
+}
+
+uint64_t Hash(std::string_view bytes) {
+    return std::hash<std::string_view>{}(bytes);
 }
 
 }  // namespace
@@ -32,9 +37,11 @@ std::string RecordKey(const CallRecord& record) {
 }
 
 bool MonthLogIndex::Load(const std::filesystem::path& log) {
-    fileOfKey_.clear();
-    claimed_.clear();
-    File file = File::OpenRead(log);
+    log_ = log;
+    byKey_.clear();
+    byPath_.clear();
+    reader_ = File::OpenRead(log);
+    const File& file = reader_;
     if (!file.IsOpen()) {
         return errno == ENOENT;
     }
@@ -48,8 +55,10 @@ bool MonthLogIndex::Load(const std::filesystem::path& log) {
         if (file.ReadAt(at, records.data(), bytes) != static_cast<int64_t>(bytes)) {
             return false;
         }
+        const auto first = static_cast<int32_t>(at / static_cast<int64_t>(kCallRecordSize));
         for (size_t i = 0; i < count; ++i) {
             if (records[i].valid == 1) {
+                records[i].index = first + static_cast<int32_t>(i);
                 Add(records[i]);
             }
         }
@@ -58,18 +67,49 @@ bool MonthLogIndex::Load(const std::filesystem::path& log) {
     return true;
 }
 
-std::optional<std::string> MonthLogIndex::FileOf(const CallRecord& record) const {
-    auto found = fileOfKey_.find(RecordKey(record));
-    if (found == fileOfKey_.end()) {
+std::optional<CallRecord> MonthLogIndex::RecordAt(int32_t index) const {
+    CallRecord record{};
+    const int64_t at = static_cast<int64_t>(index) * static_cast<int64_t>(kCallRecordSize);
+    const auto whole = static_cast<int64_t>(kCallRecordSize);
+    if (!reader_.IsOpen() || reader_.ReadAt(at, &record, kCallRecordSize) != whole) {
+        reader_ = File::OpenRead(log_);  // made by this run's first append, or replaced
+        if (reader_.ReadAt(at, &record, kCallRecordSize) != whole) {
+            return std::nullopt;
+        }
+    }
+    if (record.valid != 1) {
         return std::nullopt;
     }
-    return found->second;
+    return record;
+}
+
+std::optional<std::string> MonthLogIndex::FileOf(const CallRecord& record) const {
+    const std::string key = RecordKey(record);
+    auto [from, to] = byKey_.equal_range(Hash(key));
+    std::optional<std::pair<int32_t, std::string>> first;
+    for (auto it = from; it != to; ++it) {
+        auto stored = RecordAt(it->second);
+        if (stored && RecordKey(*stored) == key && (!first || it->second < first->first)) {
+            first = std::pair{it->second, FieldUtf8(stored->filePath)};
+        }
+    }
+    if (!first) {
+        return std::nullopt;
+    }
+    return first->second;
+}
+
+bool MonthLogIndex::Claims(const std::string& path) const {
+    auto [from, to] = byPath_.equal_range(Hash(path));
+    return std::any_of(from, to, [&](const auto& entry) {
+        auto stored = RecordAt(entry.second);
+        return stored && FieldUtf8(stored->filePath) == path;
+    });
 }
 
 void MonthLogIndex::Add(const CallRecord& stored) {
-    std::string path = FieldUtf8(stored.filePath);
-    fileOfKey_.emplace(RecordKey(stored), path);
-    claimed_.insert(std::move(path));
+    byKey_.emplace(Hash(RecordKey(stored)), stored.index);
+    byPath_.emplace(Hash(FieldUtf8(stored.filePath)), stored.index);
 }
 
 }  // namespace orvix
