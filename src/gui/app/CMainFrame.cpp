@@ -13,6 +13,7 @@
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/backup/CRepairDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
@@ -83,6 +84,11 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     connect(&timer20_, &QTimer::timeout, this, &CMainFrame::OnTimer20);
     connect(&timer30_, &QTimer::timeout, this, &CMainFrame::OnTimer30);
     timer10_.start(1000);
+
+    RegisterCommand(ID_REPAIR_DATABASE, [this] {
+        CRepairDlg repair(this);
+        repair.exec();
+    });
 }
 
 CMainFrame::~CMainFrame() {
@@ -312,6 +318,7 @@ void CMainFrame::OnCommand(int id) {
             }
             UpdateMenuChecks();
             return;
+        case ID_REPAIR_DATABASE:
         case ID_BACKUP_FOLDER:
             if (Busy()) {
                 return;
