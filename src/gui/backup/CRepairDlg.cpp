@@ -134,8 +134,11 @@ void CRepairDlg::Start() {
             Listener listener(this);
             summary = RepairCallLog(std::filesystem::path(*root), &listener);
         }
-        QMetaObject::invokeMethod(
-            this, [this, summary] { Finish(summary); }, Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(outcomeMutex_);
+            outcome_ = summary;
+        }
+        QMetaObject::invokeMethod(this, &CRepairDlg::Finish, Qt::QueuedConnection);
     });
 }
 
@@ -150,7 +153,12 @@ void CRepairDlg::ShowProgress() {
     status_->setText(RepairRunningText(added_));
 }
 
-void CRepairDlg::Finish(const RepairSummary& summary) {
+void CRepairDlg::Finish() {
+    RepairSummary summary;
+    {
+        const std::lock_guard lock(outcomeMutex_);
+        summary = outcome_;
+    }
     running_ = false;
     const int maximum = ProgressMaximum(summary.files);
     progress_->setRange(0, maximum);

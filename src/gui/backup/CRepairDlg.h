@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <atomic>
 #include <cstddef>
+#include <mutex>
 #include <thread>
 
 #include "core/backup/RepairRun.h"
@@ -40,7 +41,8 @@ private:
     class Listener;
 
     void ShowProgress();
-    void Finish(const RepairSummary& summary);
+    // Shows the summary the worker left in `outcome_`.
+    void Finish();
 
     QComboBox* drives_ = nullptr;
     QPushButton* start_ = nullptr;
@@ -53,6 +55,10 @@ private:
     std::atomic<size_t> position_ = 0;
     std::atomic<int> added_ = 0;
     std::atomic<bool> updatePending_ = false;
+    // The worker's last word, handed over under the lock: queued calls from a worker carry no
+    // captured data.
+    std::mutex outcomeMutex_;
+    RepairSummary outcome_;
     std::jthread worker_;  // last: joined before the members above go
 };
 
