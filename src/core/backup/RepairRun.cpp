@@ -43,13 +43,6 @@ bool IsPlainFileOnCard(const fs::path& cardRoot, const std::string& native) {
     return OpenReadNoFollow(cardRoot, native).IsOpen();
 }
 
-// The lock is taken on the folder itself, whatever link the user named it by.
-fs::path LockFolderOf(const fs::path& cardRoot) {
-    std::error_code ec;
-    fs::path real = fs::canonical(cardRoot, ec);
-    return ec ? cardRoot : real;
-}
-
 RepairRefusal RefusalOf(const CardLogAppender& log) {
     switch (log.GetStatus()) {
         case CardLogAppender::Status::kOpen:
@@ -103,7 +96,7 @@ RepairSummary RepairCallLog(const fs::path& cardRoot, RepairListener* listener) 
             listener->WaitingForCard();
         }
     };
-    if (lock.Lock(LockFolderOf(cardRoot), waiting) != FolderLock::Status::kLocked) {
+    if (lock.Lock(cardRoot, waiting) != FolderLock::Status::kLocked) {
         summary.refusal = RepairRefusal::kNoLock;
         return summary;
     }

@@ -101,9 +101,7 @@ int CallLogRebuilder::RebuildCard(const std::filesystem::path& cardRoot, int dev
                                   const std::atomic<bool>& stop) {
     // Another run writing the card (a repair, a backup's move) has the log in hand: skipped.
     FolderLock lock;
-    std::error_code ec;
-    const std::filesystem::path real = std::filesystem::canonical(cardRoot, ec);
-    if (lock.TryLock(ec ? cardRoot : real) != FolderLock::Status::kLocked) {
+    if (lock.TryLock(cardRoot) != FolderLock::Status::kLocked) {
         return 0;
     }
     CardLogAppender log = CardLogAppender::Open(cardRoot, devType);
