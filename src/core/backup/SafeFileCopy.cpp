@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -102,9 +101,7 @@ std::optional<CopyStatus> CopyThroughUnnamedFile(const File& in,
     if (!CopyBytes(in, out) || (syncData && !out.Sync())) {
         return CopyStatus::kWriteFailed;
     }
-    char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", out.Descriptor());
-    if (::linkat(AT_FDCWD, self, AT_FDCWD, destination.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+    if (out.LinkAs(destination)) {
         return CopyStatus::kCopied;
     }
     if (errno == EEXIST) {

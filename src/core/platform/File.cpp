@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <mutex>
 
 #include "core/platform/PendingReplacement.h"
@@ -301,6 +302,12 @@ bool File::WriteAllAt(int64_t offset, const char* in, size_t size) {
         done += static_cast<size_t>(n);
     }
     return true;
+}
+
+bool File::LinkAs(const std::filesystem::path& path) const {
+    char self[64];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd_);
+    return fd_ >= 0 && ::linkat(AT_FDCWD, self, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool File::Truncate(int64_t size) {

@@ -64,6 +64,9 @@ public:
     // Copies up to `size` bytes from `source`'s file position to this file's, inside the kernel
     // (copy_file_range); the count copied, 0 at the source's end, -1 with errno on failure.
     int64_t CopyFrom(const File& source, size_t size);
+    // Gives a file made by CreateUnnamedIn the name `path` (never replacing anything there); false
+    // with errno (EEXIST when the name is taken).
+    bool LinkAs(const std::filesystem::path& path) const;
     bool Truncate(int64_t size);
     bool Sync();
     void Close();

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <system_error>
@@ -123,11 +122,9 @@ bool PendingReplacement::PutInPlace() {
     }
     if (temp_.empty()) {
         // linkat cannot replace the destination: the file gets its temporary name first.
-        char self[64];
-        std::snprintf(self, sizeof self, "/proc/self/fd/%d", file_.Descriptor());
         for (int attempt = 0; attempt < kNameAttempts && temp_.empty(); ++attempt) {
             std::filesystem::path temp = NewTemporaryName(destination_);
-            if (::linkat(AT_FDCWD, self, AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            if (file_.LinkAs(temp)) {
                 temp_ = temp;
             } else if (errno != EEXIST) {
                 break;
