@@ -71,8 +71,9 @@ int RunBackup(const BackupArgs& args) {
     RecordStore store;
     const fs::path callLog = root / "CallLog.dat";
     // Taken before the records are read: a call log that changes after this is never deleted.
-    const auto asRead = FingerprintOf(callLog);
-    if (!asRead || !LoadCardInline(store, callLog, args.card.drive, devType)) {
+    // Only a move deletes the call log, so only a move reads it twice.
+    const auto asRead = args.move ? FingerprintOf(callLog) : std::nullopt;
+    if ((args.move && !asRead) || !LoadCardInline(store, callLog, args.card.drive, devType)) {
         return Fail(callLog.string() + ": cannot read the card's call log");
     }
 

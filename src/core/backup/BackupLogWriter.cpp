@@ -7,7 +7,7 @@
 namespace orvix {
 
 std::optional<int32_t> BackupLogWriter::Append(const std::filesystem::path& log,
-                                               const CallRecord& record, bool sync) {
+                                               const CallRecord& record) {
     struct stat st {};
     // A file deleted meanwhile would swallow the record: open it again by its name.
     if (!file_.IsOpen() || path_ != log || ::fstat(file_.Descriptor(), &st) != 0 ||
@@ -25,7 +25,7 @@ std::optional<int32_t> BackupLogWriter::Append(const std::filesystem::path& log,
         return std::nullopt;
     }
     const int64_t at = whole * recordSize;
-    if (!file_.WriteAt(at, &record, kCallRecordSize) || (sync && !file_.Sync())) {
+    if (!file_.WriteAt(at, &record, kCallRecordSize)) {
         file_.Truncate(at);
         file_.Close();
         return std::nullopt;

@@ -17,9 +17,8 @@ namespace orvix {
 class BackupLogWriter {
 public:
     // The position of the written record, or nothing when the file cannot be opened or written.
-    // `sync` flushes the file before returning.
-    std::optional<int32_t> Append(const std::filesystem::path& log, const CallRecord& record,
-                                  bool sync = false);
+    // The run flushes the whole store before anything depends on the record being on the disk.
+    std::optional<int32_t> Append(const std::filesystem::path& log, const CallRecord& record);
 
 private:
     std::filesystem::path path_;
