@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/platform/File.h"
+#include "core/platform/FileFingerprint.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/BackupLocation.h"
 #include "core/store/CallLogLimits.h"
@@ -313,6 +314,8 @@ RecordLoader::FileRead RecordLoader::LoadCardFile(const std::string& path, size_
     if (n < 0) {
         return n == kTooLargeFile ? FileRead::kTooLarge : FileRead::kUnreadable;
     }
+    // Taken before the records are read: a call log that changes after this is never deleted.
+    store_.SetCardLogAsRead(FingerprintOf(file));
     if (n == 0) {
         if (options_.rebuildShortLogs) {
             QueueCallLogRebuild(drive);
@@ -425,6 +428,7 @@ bool RecordLoader::ReadSource(LoadReport& report) {
             return false;
         }
         const std::string& path = store_.cardLogPath;
+        store_.SetCardLogAsRead(std::nullopt);
         const FileRead read = LoadFile([&] {
             return LoadCardFile(path, static_cast<size_t>(CardRecordSize(devType)),
                                 store_.cardDrive, devType);

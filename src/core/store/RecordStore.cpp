@@ -46,11 +46,23 @@ void RecordStore::ClearImportedRecords() {
 }
 
 std::string RecordStore::BackupPath() const {
+    const std::lock_guard lock(pathsMutex_);
     return backupPath_;
 }
 
 void RecordStore::SetBackupPath(std::string path) {
+    const std::lock_guard lock(pathsMutex_);
     backupPath_ = std::move(path);
+}
+
+std::optional<FileFingerprint> RecordStore::CardLogAsRead() const {
+    const std::lock_guard lock(pathsMutex_);
+    return cardLogAsRead_;
+}
+
+void RecordStore::SetCardLogAsRead(std::optional<FileFingerprint> fingerprint) {
+    const std::lock_guard lock(pathsMutex_);
+    cardLogAsRead_ = fingerprint;
 }
 
 void RecordStore::BindCardFolder(char drive, std::filesystem::path root) {
@@ -81,7 +93,7 @@ std::optional<std::string> RecordStore::RecordingPathOf(std::string_view stored)
     if (showingBackup) {
         // A link or a look-alike outside the store stays where it is: only its path is returned,
         // and the caller's root check refuses it.
-        if (auto located = LocateBackupRecording(stored, backupPath_, volumes_)) {
+        if (auto located = LocateBackupRecording(stored, BackupPath(), volumes_)) {
             return located;
         }
     }

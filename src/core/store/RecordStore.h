@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/platform/FileFingerprint.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/CallRecord.h"
 #include "core/store/ContactNameMatch.h"
@@ -63,6 +64,11 @@ public:
     // Native path of the detected card's CallLog.dat; written before the loader starts.
     std::string cardLogPath;
 
+    // What the card's call log held when `cardRecords` were read from it (nothing when it could
+    // not be read): a move deletes the call log only while it still holds exactly that.
+    std::optional<FileFingerprint> CardLogAsRead() const;
+    void SetCardLogAsRead(std::optional<FileFingerprint> fingerprint);
+
     // `backupRecords` while the backups are shown, else `cardRecords`.
     RecordList& CurrentRecordList();
 
@@ -75,7 +81,7 @@ public:
 
     // The backup store's root, ending in a separator; empty (no backup store) until set. The
     // program sets it from its `BackupPath` setting, the command-line tool from its argument.
-    // Set it before any worker starts.
+    // Any thread; change it only while no worker reads the backups.
     std::string BackupPath() const;
     void SetBackupPath(std::string path);
 
@@ -102,7 +108,9 @@ private:
     const VolumeTable& volumes_;
     mutable std::mutex observersMutex_;
     std::vector<RecordStoreObserver*> observers_;
+    mutable std::mutex pathsMutex_;  // guards backupPath_ and cardLogAsRead_
     std::string backupPath_;
+    std::optional<FileFingerprint> cardLogAsRead_;
     char boundDrive_ = 0;
     std::filesystem::path boundCardRoot_;
 };

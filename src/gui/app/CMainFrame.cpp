@@ -13,6 +13,7 @@
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/backup/BackupCommands.h"
 #include "gui/backup/CRepairDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
@@ -89,9 +90,12 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
         CRepairDlg repair(this);
         repair.exec();
     });
+    backupDialog_ = RegisterBackupCommands(*this, context_);
 }
 
 CMainFrame::~CMainFrame() {
+    // Workers may be waiting on the frame's windows (the automatic backup): they end first.
+    context_.StopWorkers();
     timer10_.stop();
     timer20_.stop();
     timer30_.stop();

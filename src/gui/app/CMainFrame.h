@@ -19,6 +19,7 @@ class QMenu;
 namespace orvix::gui {
 
 class AppContext;
+class CBackupDlg;
 class CLoadProgressDlg;
 class COrvixView;
 
@@ -30,6 +31,8 @@ public:
 
     COrvixView* View() const { return view_; }
     CLoadProgressDlg* ProgressDialog() const { return progressDialog_; }
+    // The hidden backup window the card loader shows for the automatic backup.
+    CBackupDlg* BackupDialog() const { return backupDialog_; }
 
     void ShowCategoryStatus(int paneId, int count) override;
     void ShowDiskStatus();
@@ -73,6 +76,7 @@ private:
     AppContext& context_;
     COrvixView* view_ = nullptr;
     CLoadProgressDlg* progressDialog_ = nullptr;
+    CBackupDlg* backupDialog_ = nullptr;
     std::array<QMenu*, 4> menus_{};
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> registered_;

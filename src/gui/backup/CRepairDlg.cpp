@@ -14,6 +14,7 @@
 #include "core/store/DrivePaths.h"
 #include "gui/backup/RepairTexts.h"
 #include "gui/base/LangText.h"
+#include "gui/base/ProgressScale.h"
 
 namespace orvix::gui {
 

@@ -1,8 +1,5 @@
 #include "gui/backup/RepairTexts.h"
 
-#include <algorithm>
-#include <cstdint>
-
 #include "gui/base/LangText.h"
 
 namespace orvix::gui {
@@ -37,21 +34,6 @@ QString FailureDetail(const RepairSummary& summary) {
 }
 
 }  // namespace
-
-int ProgressMaximum(size_t fileCount) {
-    return static_cast<int>(std::min<size_t>(fileCount, kMaxProgressSteps));
-}
-
-int ProgressPosition(size_t position, size_t fileCount) {
-    if (fileCount == 0) {
-        return 0;
-    }
-    position = std::min(position, fileCount);
-    if (fileCount <= kMaxProgressSteps) {
-        return static_cast<int>(position);
-    }
-    return static_cast<int>(static_cast<uint64_t>(position) * kMaxProgressSteps / fileCount);
-}
 
 QString RepairRunningText(int added) {
     return QStringLiteral("%1  %2").arg(Lang(kTextRepairing)).arg(added);

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "core/settings/Settings.h"
+
 namespace orvix::gui {
 
 namespace {
@@ -21,13 +23,14 @@ std::optional<QString> BrowseForFolder(QWidget* parent, const QString& start,
     if (Chooser()) {
         chosen = Chooser()(start, title);
     } else {
-        const QString folder = QFileDialog::getExistingDirectory(parent, title, start);
+        const QString folder = QFileDialog::getExistingDirectory(
+            parent, title, QString::fromStdString(FolderPickerStartPath(start.toStdString())));
         if (!folder.isEmpty()) {
             chosen = folder;
         }
     }
-    if (chosen && !chosen->isEmpty() && !chosen->endsWith(QLatin1Char('/'))) {
-        chosen->append(QLatin1Char('/'));
+    if (chosen) {
+        chosen = QString::fromStdString(FolderPickerResult(chosen->toStdString()));
     }
     return chosen;
 }

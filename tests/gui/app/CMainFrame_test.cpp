@@ -210,9 +210,8 @@ TEST_F(MainFrameTest, AutomaticBackupToggleAndViewChecks) {
     EXPECT_NE(SettingsText().find("DevType=1"), std::string::npos);
     EXPECT_EQ(View()->TreePane()->NodeOf(0)->text(0), QStringLiteral("Tandro"));
     EXPECT_TRUE(frame_->Timer30().isActive());
-    // Commands of other windows are not shown until they are registered; the frame registers the
-    // card repair itself.
-    EXPECT_FALSE(frame_->ActionFor(ID_BACKUP_FOLDER)->isVisible());
+    // The frame registers the card repair and the backup folder itself.
+    EXPECT_TRUE(frame_->ActionFor(ID_BACKUP_FOLDER)->isVisible());
     EXPECT_TRUE(frame_->ActionFor(ID_REPAIR_DATABASE)->isVisible());
 }
 

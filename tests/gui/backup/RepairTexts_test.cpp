@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/base/ProgressScale.h"
 #include "gui/support/GuiFixture.h"
 
 namespace orvix::gui::test {

@@ -300,7 +300,8 @@ TEST_F(RecordCommandsTest, ContextMenuGraysRecordCommandsWithoutSelection) {
     EXPECT_FALSE(enabled.at(ID_MARK));
     EXPECT_TRUE(enabled.at(ID_QUERY));
     EXPECT_TRUE(enabled.at(ID_REFRESH));
-    EXPECT_FALSE(enabled.contains(ID_BACKUP));  // not part of the program yet
+    EXPECT_TRUE(enabled.at(ID_BACKUP));
+    EXPECT_FALSE(enabled.at(ID_BACKUP_SELECTED));
     View()->Pane(1)->List()->SetItemSelected(0, true);
     menu.reset(View()->Pane(1)->BuildContextMenu(nullptr));
     EXPECT_TRUE(menu->actions().at(0)->isEnabled());

@@ -1,0 +1,373 @@
+#include "gui/backup/CBackupDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <utility>
+
+#include "core/backup/BackupSource.h"
+#include "core/settings/Settings.h"
+#include "gui/app/AppContext.h"
+#include "gui/backup/BackupTexts.h"
+#include "gui/backup/CBackupPathDlg.h"
+#include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
+#include "gui/base/ProgressScale.h"
+#include "gui/views/CSortListCtrl.h"
+
+namespace orvix::gui {
+
+namespace {
+
+constexpr int kTextCaptionAll = 99;
+constexpr int kTextCaptionSelected = 194;
+constexpr int kTextFolder = 100;
+constexpr int kTextCurrentFile = 101;
+constexpr int kTextProgress = 102;
+constexpr int kTextStart = 103;
+constexpr int kTextAfterBackup = 134;
+constexpr int kTextMove = 135;
+constexpr int kTextCopy = 136;
+constexpr int kTextStop = 137;
+constexpr int kTextAutoBackup = 138;
+constexpr int kTextMoveQuestion = 140;
+
+constexpr int kMoveItem = 1;
+
+QLabel* PlainLabel(int text, QWidget* parent) {
+    auto* label = new QLabel(Lang(text), parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+}  // namespace
+
+// Runs on the worker: keeps the latest figures and asks the window for one update at a time, so a
+// card of many records does not flood the UI thread with events.
+class CBackupDlg::Listener : public BackupRunListener {
+public:
+    explicit Listener(CBackupDlg* dialog) : dialog_(dialog) {}
+
+    void WaitingForLock(const std::string& folder) override {
+        {
+            const std::lock_guard lock(dialog_->handOverMutex_);
+            dialog_->waitingFor_ = folder;
+        }
+        RequestUpdate();
+    }
+    void RunStarted(size_t recordCount) override {
+        {
+            const std::lock_guard lock(dialog_->handOverMutex_);
+            dialog_->waitingFor_.clear();
+        }
+        dialog_->recordCount_ = recordCount;
+        RequestUpdate();
+    }
+    void RecordStarting(size_t position) override {
+        dialog_->position_ = position;
+        RequestUpdate();
+    }
+    void DestinationChosen(const std::string& nativePath) override {
+        {
+            const std::lock_guard lock(dialog_->handOverMutex_);
+            dialog_->destination_ = nativePath;
+        }
+        RequestUpdate();
+    }
+    void RecordFinished(const BackupRecordResult& result) override {
+        if (result.Done()) {
+            return;
+        }
+        const std::lock_guard lock(dialog_->handOverMutex_);
+        if (dialog_->failures_.size() < kNamedFailures) {
+            dialog_->failures_.push_back(result);
+        }
+    }
+
+private:
+    void RequestUpdate() {
+        if (!dialog_->updatePending_.exchange(true)) {
+            // The window outlives the worker (its destructor joins), so the pointer stays valid;
+            // an update still queued when it goes is dropped with it.
+            QMetaObject::invokeMethod(dialog_, &CBackupDlg::ShowProgress, Qt::QueuedConnection);
+        }
+    }
+
+    CBackupDlg* dialog_;
+};
+
+CBackupDlg::CBackupDlg(AppContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+    Build();
+}
+
+CBackupDlg::CBackupDlg(AppContext& context, CSortListCtrl* sourceList, QWidget* parent)
+    : QDialog(parent), context_(context), sourceList_(sourceList), selectedOnly_(true) {
+    Build();
+}
+
+CBackupDlg::~CBackupDlg() {
+    if (worker_.joinable()) {
+        stopRun_ = true;
+        worker_.join();
+    }
+    if (running_) {
+        context_.RemoveListReader();
+    }
+}
+
+void CBackupDlg::Build() {
+    setObjectName(selectedOnly_ ? QStringLiteral("backupSelectedDialog")
+                                : QStringLiteral("backupDialog"));
+    setWindowTitle(Lang(selectedOnly_ ? kTextCaptionSelected : kTextCaptionAll));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+
+    path_ = new QLineEdit(this);
+    path_->setObjectName(QStringLiteral("path"));
+    path_->setReadOnly(true);
+    browse_ = new QPushButton(QStringLiteral("..."), this);
+    browse_->setObjectName(QStringLiteral("browse"));
+    browse_->setAutoDefault(false);
+    grid->addWidget(PlainLabel(kTextFolder, this), 0, 0);
+    grid->addWidget(path_, 0, 1);
+    grid->addWidget(browse_, 0, 2);
+
+    currentFile_ = new QLineEdit(this);
+    currentFile_->setObjectName(QStringLiteral("currentFile"));
+    currentFile_->setReadOnly(true);
+    grid->addWidget(PlainLabel(kTextCurrentFile, this), 1, 0);
+    grid->addWidget(currentFile_, 1, 1, 1, 2);
+
+    progress_ = new QProgressBar(this);
+    progress_->setObjectName(QStringLiteral("progress"));
+    progress_->setRange(0, 0);
+    progress_->setValue(0);
+    progress_->setTextVisible(false);
+    grid->addWidget(PlainLabel(kTextProgress, this), 2, 0);
+    grid->addWidget(progress_, 2, 1, 1, 2);
+
+    afterBackup_ = new QComboBox(this);
+    afterBackup_->setObjectName(QStringLiteral("afterBackup"));
+    afterBackup_->addItem(Lang(kTextCopy));
+    afterBackup_->addItem(Lang(kTextMove));
+    grid->addWidget(PlainLabel(kTextAfterBackup, this), 3, 0);
+    grid->addWidget(afterBackup_, 3, 1, 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    autoBackup_ = new QCheckBox(Lang(kTextAutoBackup), this);
+    autoBackup_->setObjectName(QStringLiteral("autoBackup"));
+    layout->addWidget(autoBackup_);
+
+    stop_ = new QPushButton(Lang(kTextStop), this);
+    stop_->setObjectName(QStringLiteral("stop"));
+    stop_->setAutoDefault(false);
+    start_ = new QPushButton(Lang(kTextStart), this);
+    start_->setObjectName(QStringLiteral("start"));
+    start_->setDefault(true);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(stop_);
+    buttons->addWidget(start_);
+    layout->addLayout(buttons);
+
+    connect(browse_, &QPushButton::clicked, this, &CBackupDlg::Browse);
+    connect(afterBackup_, &QComboBox::activated, this,
+            [](int index) { WriteSettingInt("BackupDelFile", index); });
+    connect(autoBackup_, &QCheckBox::clicked, this,
+            [](bool checked) { WriteSettingInt("AutoBackup", checked ? 1 : 0); });
+    connect(stop_, &QPushButton::clicked, this, &CBackupDlg::Stop);
+    connect(start_, &QPushButton::clicked, this, &CBackupDlg::Start);
+
+    path_->setText(SettingText("BackupPath"));
+    afterBackup_->setCurrentIndex(GetSettingInt("BackupDelFile") == kMoveItem ? kMoveItem
+                                  : GetSettingInt("BackupDelFile") == 0       ? 0
+                                                                              : -1);
+    autoBackup_->setChecked(GetSettingInt("AutoBackup") == 1);
+    setMinimumWidth(520);
+}
+
+void CBackupDlg::ShowForAutomaticBackup() {
+    if (running_) {
+        return;
+    }
+    path_->setText(SettingText("BackupPath"));
+    currentFile_->clear();
+    progress_->setRange(0, 0);
+    progress_->setValue(0);
+    show();
+    raise();
+    activateWindow();
+}
+
+void CBackupDlg::Browse() {
+    CBackupPathDlg pathDialog(context_, this);
+    if (pathDialog.exec() == QDialog::Accepted) {
+        path_->setText(SettingText("BackupPath"));
+    }
+}
+
+void CBackupDlg::SetRunning(bool running) {
+    running_ = running;
+    start_->setEnabled(!running);
+    browse_->setEnabled(!running);
+    afterBackup_->setEnabled(!running);
+    autoBackup_->setEnabled(!running);
+    stop_->setEnabled(true);
+}
+
+void CBackupDlg::Start() {
+    if (running_) {
+        return;
+    }
+    if (afterBackup_->currentIndex() == kMoveItem) {
+        const auto answer =
+            ShowMessage(this, {QMessageBox::Information, Lang(kTextAfterBackup),
+                               Lang(kTextMoveQuestion), QMessageBox::Yes | QMessageBox::No});
+        if (answer != QMessageBox::Yes) {
+            const QSignalBlocker quiet(afterBackup_);
+            afterBackup_->setCurrentIndex(0);
+        }
+    }
+    if (worker_.joinable()) {
+        worker_.join();  // the last run has already reported its end
+    }
+    RecordStore& store = context_.store;
+    BackupRunSettings settings;
+    settings.backupPath = path_->text().toStdString();
+    settings.devType = store.devType;
+    settings.move = afterBackup_->currentIndex() == kMoveItem;
+    settings.cardLogPath = store.cardLogPath;
+    settings.backupRecords = &store.backupRecords;
+    std::vector<CallRecord*> selected;
+    if (selectedOnly_) {
+        if (sourceList_ != nullptr) {
+            for (int row : sourceList_->GetSelectedRows()) {
+                selected.push_back(reinterpret_cast<CallRecord*>(sourceList_->GetItemData(row)));
+            }
+        }
+    } else {
+        settings.cardLogAsRead = store.CardLogAsRead();
+    }
+
+    SetRunning(true);
+    runStarted = 1;
+    stopRun_ = false;
+    closeWhenStopped_ = false;
+    recordCount_ = 0;
+    position_ = 0;
+    {
+        const std::lock_guard lock(handOverMutex_);
+        destination_.clear();
+        waitingFor_.clear();
+        failures_.clear();
+    }
+    currentFile_->clear();
+    progress_->setRange(0, 0);
+    // Nothing may rebuild the lists the run reads while it runs: timers wait, commands refuse.
+    context_.AddListReader();
+    worker_ = std::jthread([this, settings = std::move(settings), selected = std::move(selected)] {
+        Listener listener(this);
+        BackupRunSummary summary;
+        if (selectedOnly_) {
+            RecordPointersSource source(selected);
+            summary = RunBackup(settings, source, &stopRun_, &listener);
+        } else {
+            CardRecordsSource source(context_.store.cardRecords);
+            summary = RunBackup(settings, source, &stopRun_, &listener);
+        }
+        {
+            const std::lock_guard lock(handOverMutex_);
+            outcome_ = summary;
+        }
+        QMetaObject::invokeMethod(this, &CBackupDlg::Finish, Qt::QueuedConnection);
+    });
+}
+
+void CBackupDlg::ShowProgress() {
+    updatePending_ = false;
+    if (!running_) {
+        return;
+    }
+    std::string destination;
+    std::string waitingFor;
+    {
+        const std::lock_guard lock(handOverMutex_);
+        destination = destination_;
+        waitingFor = waitingFor_;
+    }
+    const size_t count = recordCount_;
+    if (!waitingFor.empty()) {
+        currentFile_->setText(QString::fromStdString(waitingFor));
+        return;
+    }
+    if (count > 0) {
+        progress_->setRange(0, ProgressMaximum(count));
+        progress_->setValue(ProgressPosition(position_, count));
+    }
+    currentFile_->setText(QString::fromStdString(destination));
+}
+
+void CBackupDlg::Finish() {
+    if (!running_) {
+        return;
+    }
+    worker_.join();  // it has reported its end
+    std::vector<BackupRecordResult> failures;
+    {
+        const std::lock_guard lock(handOverMutex_);
+        lastSummary_ = outcome_;
+        failures = failures_;
+    }
+    context_.RemoveListReader();
+    SetRunning(false);
+    if (const size_t count = recordCount_; count > 0) {
+        progress_->setRange(0, ProgressMaximum(count));
+        progress_->setValue(ProgressPosition(lastSummary_.records, count));
+    }
+    emit RunEnded();
+    const QString problem = BackupProblemText(lastSummary_, failures);
+    if (!problem.isEmpty()) {
+        ShowMessage(this, {QMessageBox::Warning, windowTitle(), problem, QMessageBox::Ok});
+    }
+    const BackupRunEnd end = lastSummary_.end;
+    if (closeWhenStopped_) {
+        reject();
+    } else if (end == BackupRunEnd::kCompleted || end == BackupRunEnd::kStopped) {
+        accept();
+    }
+    // A folder that cannot be used leaves the window open to choose another.
+}
+
+void CBackupDlg::Stop() {
+    reject();
+}
+
+void CBackupDlg::accept() {
+    if (running_) {
+        return;
+    }
+    doneEvent.Signal();
+    QDialog::accept();
+}
+
+void CBackupDlg::reject() {
+    if (running_) {
+        // Closes once the record under way is finished (Finish()).
+        stopRun_ = true;
+        closeWhenStopped_ = true;
+        stop_->setEnabled(false);
+        return;
+    }
+    doneEvent.Signal();
+    QDialog::reject();
+}
+
+}  // namespace orvix::gui

@@ -1,0 +1,116 @@
+#pragma once
+// The backup window: the store's folder, copy or move, the automatic-backup switch, and a run over
+// all card records or over the selected rows of a list (RunBackup() on a worker thread), with the
+// file being backed up and a progress bar. A run that ends closes the window; stop and cancel
+// close it once the record under way is finished (the UI thread never waits for the worker,
+// except when the window is destroyed). Closing signals `doneEvent`, which the card loader waits
+// for after showing the frame's instance for the automatic backup. UI thread.
+#include <QDialog>
+#include <atomic>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/backup/BackupRecordResult.h"
+#include "core/backup/BackupRun.h"
+#include "gui/backup/DoneEvent.h"
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+
+namespace orvix::gui {
+
+class AppContext;
+class CSortListCtrl;
+
+class CBackupDlg : public QDialog {
+    Q_OBJECT
+public:
+    // A run over all card records.
+    explicit CBackupDlg(AppContext& context, QWidget* parent = nullptr);
+    // A run over the rows of `sourceList` selected when the run starts.
+    CBackupDlg(AppContext& context, CSortListCtrl* sourceList, QWidget* parent = nullptr);
+    // Stops a run and waits for it.
+    ~CBackupDlg() override;
+    CBackupDlg(const CBackupDlg&) = delete;
+    CBackupDlg& operator=(const CBackupDlg&) = delete;
+
+    // Set when the user starts a run; the automatic backup reads it once `doneEvent` is signalled.
+    std::atomic<int> runStarted{0};
+    DoneEvent doneEvent;
+
+    // The start button: asks before a move, then runs; nothing while a run goes on.
+    void Start();
+    // The stop button: stops a run after its current record, then closes; closes at once when
+    // nothing runs.
+    void Stop();
+    bool Running() const { return running_; }
+    bool SelectedOnly() const { return selectedOnly_; }
+    // The summary of the run that ended last.
+    const BackupRunSummary& LastSummary() const { return lastSummary_; }
+    // Shows the window for the automatic backup (the frame's instance; from a queued call).
+    void ShowForAutomaticBackup();
+
+    QLineEdit* PathEdit() const { return path_; }
+    QPushButton* BrowseButton() const { return browse_; }
+    QLineEdit* CurrentFile() const { return currentFile_; }
+    QProgressBar* Progress() const { return progress_; }
+    QComboBox* AfterBackup() const { return afterBackup_; }
+    QCheckBox* AutoBackupBox() const { return autoBackup_; }
+    QPushButton* StopButton() const { return stop_; }
+    QPushButton* StartButton() const { return start_; }
+
+signals:
+    // A run has ended (before the window closes); `summary` is LastSummary().
+    void RunEnded();
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+private:
+    class Listener;
+
+    void Build();
+    void Browse();
+    void SetRunning(bool running);
+    void ShowProgress();
+    // Takes the worker's summary, tells the user what was not done, and closes.
+    void Finish();
+
+    AppContext& context_;
+    CSortListCtrl* sourceList_ = nullptr;
+    bool selectedOnly_ = false;
+    bool running_ = false;
+    bool closeWhenStopped_ = false;
+    BackupRunSummary lastSummary_;
+
+    QLineEdit* path_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QLineEdit* currentFile_ = nullptr;
+    QProgressBar* progress_ = nullptr;
+    QComboBox* afterBackup_ = nullptr;
+    QCheckBox* autoBackup_ = nullptr;
+    QPushButton* stop_ = nullptr;
+    QPushButton* start_ = nullptr;
+
+    std::atomic<bool> stopRun_{false};
+    // Written by the worker, read when a queued update arrives.
+    std::atomic<size_t> recordCount_ = 0;
+    std::atomic<size_t> position_ = 0;
+    std::atomic<bool> updatePending_ = false;
+    // Handed over under the lock: queued calls from the worker carry no data.
+    std::mutex handOverMutex_;
+    std::string destination_;
+    std::string waitingFor_;
+    std::vector<BackupRecordResult> failures_;
+    BackupRunSummary outcome_;
+    std::jthread worker_;  // last: joined before the members above go
+};
+
+}  // namespace orvix::gui
