@@ -187,9 +187,9 @@ void CBackupDlg::Build() {
     connect(start_, &QPushButton::clicked, this, &CBackupDlg::Start);
 
     path_->setText(SettingText("BackupPath"));
-    afterBackup_->setCurrentIndex(GetSettingInt("BackupDelFile") == kMoveItem ? kMoveItem
-                                  : GetSettingInt("BackupDelFile") == 0       ? 0
-                                                                              : -1);
+    // A missing setting selects nothing.
+    const int afterBackup = GetSettingInt("BackupDelFile");
+    afterBackup_->setCurrentIndex(afterBackup == 0 || afterBackup == kMoveItem ? afterBackup : -1);
     autoBackup_->setChecked(GetSettingInt("AutoBackup") == 1);
     setMinimumWidth(520);
 }
@@ -332,7 +332,6 @@ void CBackupDlg::Finish() {
         progress_->setRange(0, ProgressMaximum(count));
         progress_->setValue(ProgressPosition(lastSummary_.records, count));
     }
-    emit RunEnded();
     const QString problem = BackupProblemText(lastSummary_, failures);
     if (!problem.isEmpty()) {
         ShowMessage(this, {QMessageBox::Warning, windowTitle(), problem, QMessageBox::Ok});

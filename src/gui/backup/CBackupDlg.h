@@ -65,10 +65,6 @@ public:
     QPushButton* StopButton() const { return stop_; }
     QPushButton* StartButton() const { return start_; }
 
-signals:
-    // A run has ended (before the window closes); `summary` is LastSummary().
-    void RunEnded();
-
 public slots:
     void accept() override;
     void reject() override;
