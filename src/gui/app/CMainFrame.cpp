@@ -13,6 +13,7 @@
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/audio/ExportWavCommand.h"
 #include "gui/backup/CRepairDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
@@ -89,6 +90,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
         CRepairDlg repair(this);
         repair.exec();
     });
+    RegisterExportWavCommand(*view_);
 }
 
 CMainFrame::~CMainFrame() {
