@@ -11,8 +11,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/audio/WavExportRun.h"
 #include "core/settings/Settings.h"
@@ -59,14 +61,21 @@ int StatusColumnWidth(const QFontMetrics& metrics) {
 }
 
 // Rows hold the paths the records store: a card record names its recording by drive letter, a
-// backup record by where the copy was made. Anything not found that way (an imported record's
-// file) is read where it is.
+// backup record by where the copy was made. An absolute path not found that way (an imported
+// record's file) is read where it is; anything else is nowhere here and fails as not openable,
+// never looked up relative to the working folder.
 std::vector<std::string> RecordingFiles(const std::vector<std::string>& stored,
                                         const std::string& backupPath) {
     std::vector<std::string> files;
     files.reserve(stored.size());
     for (const std::string& path : stored) {
-        files.push_back(LocateRecording(path, backupPath).value_or(path));
+        if (std::optional<std::string> located = LocateRecording(path, backupPath)) {
+            files.push_back(std::move(*located));
+        } else if (std::filesystem::path(path).is_absolute()) {
+            files.push_back(path);
+        } else {
+            files.emplace_back();
+        }
     }
     return files;
 }

@@ -119,6 +119,8 @@ TEST_F(ExportWavDlgTest, ExportsEachRecordingIntoAWavFileThatSoxReads) {
         {dir_.Write("recordings/short.xtr", std::string(1440 + 32, '\0')), nullptr,
          ExportStatus::kTooSmall, 0},
         {dir_.Path() / "recordings/missing.xtr", nullptr, ExportStatus::kSourceNotOpenable, 0},
+        // The card of a listed record taken out: its drive letter names no volume any more.
+        {"Z:\\RECORD\\202405\\gone.xtr", nullptr, ExportStatus::kSourceNotOpenable, 0},
     };
     WriteSettings({"ExportPath=" + ExportFolder()});
     std::vector<fs::path> files;
