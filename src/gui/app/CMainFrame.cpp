@@ -13,6 +13,7 @@
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/audio/ExportWavCommand.h"
 #include "gui/backup/BackupCommands.h"
 #include "gui/backup/CRepairDlg.h"
 #include "gui/base/CommandIds.h"
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
         repair.exec();
     });
     backupDialog_ = RegisterBackupCommands(*this, context_);
+    RegisterExportWavCommand(*view_);
 }
 
 CMainFrame::~CMainFrame() {
