@@ -14,6 +14,7 @@
 #include "gui/app/COrvixApp.h"
 #include "gui/app/StatusTexts.h"
 #include "gui/backup/CRepairDlg.h"
+#include "gui/backup/ImportCommands.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
@@ -89,6 +90,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
         CRepairDlg repair(this);
         repair.exec();
     });
+    RegisterImportCommands(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {
