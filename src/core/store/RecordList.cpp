@@ -7,6 +7,12 @@ CallRecord& RecordList::Append(std::unique_ptr<CallRecord> record) {
     return *records_.back();
 }
 
+void RecordList::AppendAllFrom(RecordList& other) {
+    if (&other != this) {
+        records_.splice(records_.end(), other.records_);
+    }
+}
+
 RecordList::iterator RecordList::Erase(iterator position) {
     if (listener_ != nullptr) {
         listener_->RecordAboutToBeFreed(*this, position->get());

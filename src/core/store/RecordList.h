@@ -45,6 +45,10 @@ public:
     bool Empty() const { return records_.empty(); }
 
     CallRecord& Append(std::unique_ptr<CallRecord> record);
+    // Moves every record of `other` to the end of this list, in order, leaving `other` empty.
+    // Nothing is freed or copied, so pointers to the records stay valid and no listener hears
+    // of it; from now on this list's listener hears of their freeing.
+    void AppendAllFrom(RecordList& other);
     // Unlinks and frees one record; returns the position after it.
     iterator Erase(iterator position);
     // Frees every record.

@@ -16,6 +16,7 @@
 #include "gui/audio/ExportWavCommand.h"
 #include "gui/backup/BackupCommands.h"
 #include "gui/backup/CRepairDlg.h"
+#include "gui/backup/ImportCommands.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
@@ -93,6 +94,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     });
     backupDialog_ = RegisterBackupCommands(*this, context_);
     RegisterExportWavCommand(*view_);
+    RegisterImportCommands(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {

@@ -20,29 +20,35 @@ public:
     explicit RecordingObserver(RecordStore& store) : store_(store) {}
     void RecordAboutToBeFreed(RecordListId list, const CallRecord* record) override {
         // The record is still whole and still in its list.
-        freed.push_back(std::string(list == RecordListId::kBackup ? "backup:" : "card:") +
-                        FieldUtf8(record->filePath));
+        freed.push_back(Label(list) + FieldUtf8(record->filePath));
         bool listed = false;
-        for (const auto& r :
-             list == RecordListId::kBackup ? store_.backupRecords : store_.cardRecords) {
+        for (const auto& r : ListOf(list)) {
             listed = listed || r.get() == record;
         }
         EXPECT_TRUE(listed);
     }
     void RecordDeleted(RecordListId list, const CallRecord* record) override {
-        deleted.push_back(std::string(list == RecordListId::kBackup ? "backup:" : "card:") +
-                          std::to_string(record->index));
+        deleted.push_back(Label(list) + std::to_string(record->index));
     }
     void ListAboutToBeCleared(RecordListId list) override {
         cleared.push_back(list);
-        EXPECT_FALSE(
-            (list == RecordListId::kCard ? store_.cardRecords : store_.backupRecords).Empty());
+        EXPECT_FALSE(ListOf(list).Empty());
     }
     std::vector<std::string> freed;
     std::vector<std::string> deleted;
     std::vector<RecordListId> cleared;
 
 private:
+    static std::string Label(RecordListId list) {
+        return list == RecordListId::kBackup     ? "backup:"
+               : list == RecordListId::kImported ? "imported:"
+                                                 : "card:";
+    }
+    const RecordList& ListOf(RecordListId list) const {
+        return list == RecordListId::kBackup     ? store_.backupRecords
+               : list == RecordListId::kImported ? store_.importedRecords
+                                                 : store_.cardRecords;
+    }
     RecordStore& store_;
 };
 
@@ -160,6 +166,49 @@ TEST(RecordStoreTest, BackupDeleteUsesTheMonthFile) {
     store.backupRecords.Clear();
     EXPECT_EQ(observer.cleared, std::vector<RecordListId>{RecordListId::kBackup});
     store.RemoveObserver(&observer);
+}
+
+// The program imports into a store of its own on a worker thread and then moves the records into
+// the shown store: they must arrive whole, in order, at the same addresses the rows will point
+// at, and from then on be freed through the shown store's observers only.
+TEST(RecordStoreTest, ImportedRecordsMovedToAnotherStoreKeepTheirAddressesAndItsObservers) {
+    auto imported = [](const char16_t* path) {
+        auto record = NewCallRecord();
+        SetFieldText(record->filePath, path);
+        return record;
+    };
+    RecordStore shown;
+    RecordStore worker;
+    shown.importedRecords.Append(imported(u"/in/a.wav"));
+    const CallRecord* b = &worker.importedRecords.Append(imported(u"/in/b.wav"));
+    const CallRecord* c = &worker.importedRecords.Append(imported(u"/in/c.wav"));
+    RecordingObserver shownObserver(shown);
+    RecordingObserver workerObserver(worker);
+    shown.AddObserver(&shownObserver);
+    worker.AddObserver(&workerObserver);
+
+    shown.importedRecords.AppendAllFrom(worker.importedRecords);
+    shown.importedRecords.AppendAllFrom(shown.importedRecords);  // to itself: no change
+    EXPECT_TRUE(worker.importedRecords.Empty());
+    std::vector<const CallRecord*> order;
+    for (const auto& r : shown.importedRecords) {
+        order.push_back(r.get());
+    }
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_EQ(FieldUtf8(order[0]->filePath), "/in/a.wav");
+    EXPECT_EQ(order[1], b);
+    EXPECT_EQ(order[2], c);
+    EXPECT_TRUE(shownObserver.freed.empty());
+
+    shown.importedRecords.Erase(std::next(shown.importedRecords.begin()));
+    EXPECT_EQ(shownObserver.freed, std::vector<std::string>{"imported:/in/b.wav"});
+    shown.ClearImportedRecords();
+    EXPECT_EQ(shownObserver.cleared, std::vector<RecordListId>{RecordListId::kImported});
+    worker.ClearImportedRecords();  // empty: nobody hears of it
+    EXPECT_TRUE(workerObserver.freed.empty());
+    EXPECT_TRUE(workerObserver.cleared.empty());
+    shown.RemoveObserver(&shownObserver);
+    worker.RemoveObserver(&workerObserver);
 }
 
 }  // namespace
