@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -24,6 +25,9 @@ Function Symbol(void* handle, const char* name) {
 
 std::unique_ptr<DeviceLibrary> DeviceLibrary::Load() {
     std::vector<std::string> candidates;
+    if (const char* chosen = std::getenv("ORVIX_DEVICE_LIBRARY"); chosen != nullptr && *chosen) {
+        return LoadFirst({chosen});
+    }
     if (const std::string folder = ProgramFolder(); !folder.empty()) {
         candidates.push_back(folder + "/" + kFileName);
     }

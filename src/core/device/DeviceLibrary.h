@@ -17,7 +17,8 @@ class DeviceLibrary {
 public:
     static constexpr const char* kFileName = "libVeskDevice.so";
 
-    // Beside the running program, then by name through the dynamic loader.
+    // Beside the running program, then by name through the dynamic loader; $ORVIX_DEVICE_LIBRARY
+    // names another file instead.
     static std::unique_ptr<DeviceLibrary> Load();
     // The first of `candidates` that loads with all four functions (a candidate without "/" is
     // looked up by the dynamic loader).

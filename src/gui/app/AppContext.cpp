@@ -6,7 +6,7 @@
 
 namespace orvix::gui {
 
-AppContext::AppContext() : bridge(*this) {
+AppContext::AppContext() : bridge(*this), device(DeviceLibrary::Load()) {
     store.SetBackupPath(GetSettingString("BackupPath"));
     loader = std::make_unique<RecordLoader>(store, &bridge, SystemVolumes());
     store.AddObserver(&bridge);

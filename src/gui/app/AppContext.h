@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/audio/CWaveOutPlayer.h"
+#include "core/device/DeviceLibrary.h"
 #include "core/store/RecordLoader.h"
 #include "core/store/RecordStore.h"
 #include "gui/app/StoreBridge.h"
@@ -18,6 +19,7 @@ namespace orvix::gui {
 
 class CMainFrame;
 class CLoadProgressDlg;
+class CDeviceSettingsPage;
 
 class AppContext : public ViewContext {
 public:
@@ -31,7 +33,13 @@ public:
     StoreBridge bridge;
     std::unique_ptr<RecordLoader> loader;
 
+    // The device library, loaded by name when the context is made (a stand-in that never
+    // connects when it is missing); tests may put another in before the frame is made.
+    std::unique_ptr<DeviceLibrary> device;
+
     CMainFrame* frame = nullptr;
+    // Set by the settings page while it exists; the frame hands it the device's notifications.
+    CDeviceSettingsPage* deviceSettingsPage = nullptr;
     CLoadProgressDlg* progressDialog = nullptr;
 
     // Hooks for the parts of the program that come with the backup and device windows.

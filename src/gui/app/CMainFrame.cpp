@@ -20,6 +20,8 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/device/CDeviceSettingsPage.h"
+#include "gui/device/DeviceNotifyBridge.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 
@@ -77,8 +79,12 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     BuildStatusBar();
     view_ = new COrvixView(context_, this);
     setCentralWidget(view_);
+    InstallDeviceSettingsPage(*view_, context_);
     RetextFrame();
     ShowDiskStatus();
+    // From here on the device library reports to the frame.
+    deviceBridge_ = new DeviceNotifyBridge(
+        *context_.device, [this](int kind, int value) { OnDeviceNotify(kind, value); }, this);
     progressDialog_ = new CLoadProgressDlg(this);
     progressDialog_->setObjectName(QStringLiteral("progressDialog"));
     context_.progressDialog = progressDialog_;
@@ -98,6 +104,9 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
 }
 
 CMainFrame::~CMainFrame() {
+    // No device notification may reach a frame on its way out.
+    delete deviceBridge_;
+    deviceBridge_ = nullptr;
     // Workers may be waiting on the frame's windows (the automatic backup): they end first.
     context_.StopWorkers();
     timer10_.stop();
@@ -212,10 +221,29 @@ void CMainFrame::ShowRebuildStatus(char drive, bool running) {
 }
 
 void CMainFrame::OnDeviceNotify(int kind, int value) {
-    // The settings page hears of connections and parameters once it is part of the program.
-    if (kind == 0) {
-        deviceConnected_ = value == 1 ? 1 : 0;
-        statusPanes_[1]->setText(Lang(deviceConnected_ ? 90 : 91));
+    CDeviceSettingsPage* page = context_.deviceSettingsPage;
+    const auto bits = static_cast<uint32_t>(value);
+    switch (kind) {
+        case DEVICE_NOTIFY_CONNECTION:
+            if (page != nullptr) {
+                page->OnDeviceConnection(value == 1);
+            }
+            deviceConnected_ = value == 1 ? 1 : 0;
+            statusPanes_[1]->setText(Lang(deviceConnected_ ? 90 : 91));
+            break;
+        case DEVICE_NOTIFY_PARAMETER:
+            if (page != nullptr) {
+                page->OnDeviceParameter(static_cast<int>(bits & 0xFFFF),
+                                        static_cast<int>(bits >> 16));
+            }
+            break;
+        case DEVICE_NOTIFY_WRITTEN:
+            if (page != nullptr) {
+                page->OnDeviceWritten(static_cast<int>(bits & 0xFFFF));
+            }
+            break;
+        default:
+            break;
     }
 }
 

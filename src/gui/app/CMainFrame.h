@@ -22,6 +22,7 @@ class AppContext;
 class CBackupDlg;
 class CLoadProgressDlg;
 class COrvixView;
+class DeviceNotifyBridge;
 
 class CMainFrame : public QMainWindow, public RecordViewHost {
     Q_OBJECT
@@ -90,6 +91,7 @@ private:
     QTimer timer10_;
     QTimer timer20_;
     QTimer timer30_;
+    DeviceNotifyBridge* deviceBridge_ = nullptr;
 };
 
 }  // namespace orvix::gui

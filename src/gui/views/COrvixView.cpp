@@ -291,6 +291,12 @@ void COrvixView::ApplyLanguage() {
         panes_[category]->RefreshTexts();
     }
     devicePage_->setText(Lang(6));
+    // The device pages re-text themselves; they come with other parts of the program.
+    for (QWidget* page : devicePages_) {
+        if (page != nullptr && page->metaObject()->indexOfMethod("RefreshTexts()") >= 0) {
+            QMetaObject::invokeMethod(page, "RefreshTexts");
+        }
+    }
     for (int category : {6, 7, 8, 9}) {
         panes_[category]->RefreshTexts();
     }

@@ -1,0 +1,84 @@
+#pragma once
+// The recorder's settings page (dialog 142): reads every parameter from the recorder through the
+// device library, lets the user edit them and writes them back as one record. The controls are
+// the only copy of the values. The frame hands it the library's notifications; a read or write
+// that gets no final answer ends after eight seconds (timer 100). Found by the frame through
+// AppContext::deviceSettingsPage while it exists. UI thread only.
+#include <QTimer>
+#include <cstdint>
+#include <map>
+
+#include "device/OrvixDevice.h"
+#include "gui/device/CScrollDialog.h"
+
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimeEdit;
+
+namespace orvix::gui {
+
+class AppContext;
+class COrvixView;
+
+class CDeviceSettingsPage : public CScrollDialog {
+    Q_OBJECT
+public:
+    static constexpr int kIdd = 142;
+    static constexpr int kReadButton = 1061;
+    static constexpr int kWriteButton = 1062;
+    static constexpr int kTimeoutMs = 8000;
+
+    CDeviceSettingsPage(AppContext& context, QWidget* parent = nullptr);
+    ~CDeviceSettingsPage() override;
+
+    // Every text from the current language; the drop-downs keep their selected index.
+    Q_INVOKABLE void RefreshTexts();
+
+    void OnDeviceConnection(bool connected);
+    void OnDeviceParameter(int number, int value);
+    void OnDeviceWritten(int requestNumber);
+    void OnCommand(int id);
+    void OnTimer(int id);
+
+    // The control with this id (tests, and the frame's look-ups).
+    QWidget* Control(int id) const;
+    QTimer& Timer100() { return timer100_; }
+    uint32_t RequestNumber() const { return requestNumber_; }
+
+    // The record the controls describe now, as a write would send it.
+    tagDeviceParameters ParametersFromControls() const;
+
+private:
+    void BuildControls();
+    QGroupBox* AddGroup(int id);
+    QLabel* AddLabel(QGridLayout* grid, int row, int id, int column);
+    QComboBox* AddCombo(QGridLayout* grid, int row, int id);
+    QLineEdit* AddEdit(QGridLayout* grid, int row, int id, int rangeId);
+    void EnableControls(bool enable);
+    void ReadAll();
+    void WriteAll();
+    void ReadPosted();
+    void ClearValues();
+    int Index(int id) const;
+    int Integer(int id) const;
+    void Select(int id, int index);
+
+    AppContext& context_;
+    std::map<int, QWidget*> controls_;
+    std::map<int, QGroupBox*> groups_;
+    std::map<int, QLabel*> labels_;  // label id -> label, texts set by RefreshTexts
+    QDateEdit* date_ = nullptr;
+    QTimeEdit* time_ = nullptr;
+    QTimer timer100_;
+    uint32_t requestNumber_ = 0;
+};
+
+// Makes the settings page the view's device page of device type 0.
+void InstallDeviceSettingsPage(COrvixView& view, AppContext& context);
+
+}  // namespace orvix::gui
