@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -21,8 +22,8 @@ namespace {
 using Values = std::array<int32_t, 31>;
 
 // Every field with a value of its own, all within the controls' lists.
-constexpr Values kRecorder = {1, 3,  7,  25, 2, 1, 6, 5, 1, 80, 20, 1, 2, 1, 2031, 7,
-                              19, 21, 45, 6, 12, 235, 0, 1, 1, 2, 6, 20, 9, 0, 4};
+constexpr Values kRecorder = {1,  3,  7,  25, 2,  1,   6, 5, 1, 80, 20, 1,  2, 1, 2031, 7,
+                              19, 21, 45, 6,  12, 235, 0, 1, 1, 2,  6,  20, 9, 0, 4};
 
 Values FieldsOf(const tagDeviceParameters& parameters) {
     Values values{};
@@ -57,7 +58,8 @@ protected:
     // Connected, and the read that every connection starts has filled the page.
     void WaitForRead(int lastDigit) {
         ASSERT_TRUE(WaitFor([&] {
-            return frame_->StatusText(1) == Lang(90) && Idle() && Combo(1072)->currentIndex() == lastDigit;
+            return frame_->StatusText(1) == Lang(90) && Idle() &&
+                   Combo(1072)->currentIndex() == lastDigit;
         }));
     }
 
@@ -134,8 +136,8 @@ TEST_F(DeviceSettingsPageTest, WriteStoresTheControlsAsTheRecordersThirtyOneInte
     EXPECT_FALSE(Enabled());
     ASSERT_TRUE(WaitFor([&] { return Idle(); }));
 
-    const Values written = {0, 2, 3,  55, 0, 0, 1, 0, 0, 99, 5, 0, 1, 0, 2027, 12,
-                            31, 8, 5, 1, 0, 180, 0, 0, 0, 1, 0, 5, 0, 5, 9};
+    const Values written = {0,  2, 3, 55, 0, 0,   1, 0, 0, 99, 5, 0, 1, 0, 2027, 12,
+                            31, 8, 5, 1,  0, 180, 0, 0, 0, 1,  0, 5, 0, 5, 9};
     const auto stored = emulator_->Parameters();
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, written);
@@ -206,8 +208,8 @@ TEST_F(DeviceSettingsPageTest, ParametersMapOntoTheirControls) {
         const char* text;
     };
     const Case cases[] = {
-        {129, 185, 1065, -2, "18"}, {129, 180, 1065, -2, "18"}, {27, 12, 1060, 7, ""},
-        {27, 4, 1060, -1, ""},      {20, 3, 1021, 2, ""},        {20, 0, 1021, -1, ""},
+        {129, 185, 1065, -2, "18"}, {129, 180, 1065, -2, "18"},    {27, 12, 1060, 7, ""},
+        {27, 4, 1060, -1, ""},      {20, 3, 1021, 2, ""},          {20, 0, 1021, -1, ""},
         {26, 0, 1058, 0, ""},       {3, 65535, 1030, -2, "65535"}, {5, 2, 1028, 2, ""},
         {5, 3, 1028, -1, ""},       {30, 9, 1072, 9, ""},
     };
@@ -244,12 +246,12 @@ TEST_F(DeviceSettingsPageTest, WriteRecordFromUnusualControls) {
     Edit(1065)->setText("abc");
     Edit(1030)->setText("-3");
     Values fields = FieldsOf(Page()->ParametersFromControls());
-    EXPECT_EQ(fields[0], -1);   // drop-down without a selection
-    EXPECT_EQ(fields[19], 0);   // brightness: no selection plus one
-    EXPECT_EQ(fields[27], 4);   // remote rings: no selection plus five
-    EXPECT_EQ(fields[21], 0);   // volts of no number
-    EXPECT_EQ(fields[2], -3);   // signed
-    EXPECT_EQ(fields[22], 0);   // reserved
+    EXPECT_EQ(fields[0], -1);  // drop-down without a selection
+    EXPECT_EQ(fields[19], 0);  // brightness: no selection plus one
+    EXPECT_EQ(fields[27], 4);  // remote rings: no selection plus five
+    EXPECT_EQ(fields[21], 0);  // volts of no number
+    EXPECT_EQ(fields[2], -3);  // signed
+    EXPECT_EQ(fields[22], 0);  // reserved
     Edit(1065)->setText("18");
     fields = FieldsOf(Page()->ParametersFromControls());
     EXPECT_EQ(fields[21], 180);
@@ -289,16 +291,19 @@ TEST(ScrollDialog, RangesAndGripFollowTheClientSize) {
         bool grip;
     };
     const Case cases[] = {
-        {0, 0, 1, 1, false},       // exactly the template still scrolls one step
-        {64, 64, -1, -1, true},    // room to spare: no bars, the grip shows
-        {40, 40, 0, 0, true},      // less than a step to spare
-        {200, -100, -5, 4, false}, // taller than the page
+        {0, 0, 1, 1, false},        // exactly the template still scrolls one step
+        {64, 64, -1, -1, true},     // room to spare: no bars, the grip shows
+        {40, 40, 0, 0, true},       // less than a step to spare
+        {200, -100, -5, 4, false},  // taller than the page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.extraWidth << "," << c.extraHeight);
         FixedPage page;
-        page.resize(FixedPage::kTemplate + QSize(c.extraWidth, c.extraHeight));
+        // From a size without scroll bars: bars that are already shown take their room first.
+        page.resize(FixedPage::kTemplate + QSize(200, 200));
         page.show();
+        QApplication::processEvents();
+        page.resize(FixedPage::kTemplate + QSize(c.extraWidth, c.extraHeight));
         QApplication::processEvents();
         EXPECT_EQ(page.HorizontalRange() <= 0, c.hRange <= 0);
         EXPECT_EQ(page.VerticalRange(), c.vRange);
