@@ -38,7 +38,8 @@ TEST_F(RecordViewTest, PagesShowTheirChildrenAndKeepTheTreeInStep) {
 
     view->TreePane()->SelectPaneNode(11);  // the device page alone
     EXPECT_TRUE(Shown(view->DevicePage()));
-    EXPECT_EQ(view->DevicePage()->objectName(), QStringLiteral("devicePage"));
+    // Device type 0: the recorder's settings.
+    EXPECT_EQ(view->DevicePage()->objectName(), QStringLiteral("deviceSettingsPage"));
     EXPECT_FALSE(Shown(view->PlayerPane()->Widget()));
     EXPECT_FALSE(Shown(view->InfoPane()));
     EXPECT_EQ(frame_->StatusText(3), Lang(6));
