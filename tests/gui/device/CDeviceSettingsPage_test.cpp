@@ -197,6 +197,26 @@ TEST_F(DeviceSettingsPageTest, WrittenReportOfAnotherRequestWaitsForTheTimeout) 
     EXPECT_TRUE(Idle());
 }
 
+TEST_F(DeviceSettingsPageTest, ConnectionReportDuringAReadStartsItAgain) {
+    ASSERT_NO_FATAL_FAILURE(StartWithRecorder(kRecorder, {"--mute"}));
+    ASSERT_TRUE(WaitFor([&] { return Page()->Timer100().isActive(); }));
+    Page()->OnDeviceParameter(3, 6);  // a late value of the unanswered read
+    EXPECT_EQ(Edit(1030)->text(), "6");
+
+    frame_->OnDeviceNotify(DEVICE_NOTIFY_CONNECTION, 1);
+    EXPECT_FALSE(Page()->Timer100().isActive());
+    EXPECT_TRUE(Enabled());
+    QApplication::processEvents();  // the posted read
+    EXPECT_TRUE(Page()->Timer100().isActive());
+    EXPECT_FALSE(Enabled());
+    EXPECT_EQ(Edit(1030)->text(), "");
+
+    frame_->OnDeviceNotify(DEVICE_NOTIFY_CONNECTION, 2);  // anything but 1 is a disconnection
+    EXPECT_FALSE(Page()->Timer100().isActive());
+    EXPECT_FALSE(Enabled());
+    EXPECT_EQ(frame_->StatusText(1), Lang(91));
+}
+
 TEST_F(DeviceSettingsPageTest, ParametersMapOntoTheirControls) {
     setenv("ORVIX_DEVICE_LIBRARY", (dir_.Path() / "none.so").c_str(), 1);
     StartFrame();
