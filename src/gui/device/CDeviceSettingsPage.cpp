@@ -328,6 +328,7 @@ void CDeviceSettingsPage::RefreshTexts() {
             combo->setCurrentIndex(index);
         }
     }
+    RefitTemplate();
 }
 
 void CDeviceSettingsPage::EnableControls(bool enable) {

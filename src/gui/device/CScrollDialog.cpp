@@ -43,6 +43,14 @@ void CScrollDialog::InitScrollDialog() {
     UpdateScrollRanges();
 }
 
+void CScrollDialog::RefitTemplate() {
+    if (initialised_) {
+        content_->adjustSize();
+        template_ = content_->size();
+        UpdateScrollRanges();
+    }
+}
+
 void CScrollDialog::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     if (initialised_) {

@@ -28,6 +28,8 @@ public:
 protected:
     // Takes the content's present size as the template; call once the content is built.
     void InitScrollDialog();
+    // Takes the content's size again once its texts changed (another language, longer words).
+    void RefitTemplate();
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
 
