@@ -426,6 +426,15 @@ void COrvixView::RecordAboutToBeFreed(const CallRecord* record) {
     player_->RecordAboutToBeFreed(record);
 }
 
-void COrvixView::RecordListAboutToBeCleared(RecordListId /*list*/) {}
+void COrvixView::RecordListAboutToBeCleared(RecordListId list) {
+    // The player's row must not match a record allocated later at one of these addresses.
+    RecordStore& store = context_.store;
+    RecordList& records = list == RecordListId::kCard     ? store.cardRecords
+                          : list == RecordListId::kBackup ? store.backupRecords
+                                                          : store.importedRecords;
+    for (const auto& record : records) {
+        player_->RecordAboutToBeFreed(record.get());
+    }
+}
 
 }  // namespace orvix::gui
