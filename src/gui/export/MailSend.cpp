@@ -54,7 +54,7 @@ void MailSender::Send(bool asRecorded) {
     worker_ = std::thread(&MailSender::Run, this, std::move(job));
 }
 
-void MailSender::Run(MailJob job) {
+void MailSender::Run(const MailJob& job) {
     const MailJobResult result = RunMailJob(job, &stop_);
     {
         const std::lock_guard lock(resultMutex_);

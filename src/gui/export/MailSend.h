@@ -32,8 +32,8 @@ public:
     bool IsSending() const { return sending_; }
 
 private:
-    void Run(MailJob job);  // worker thread
-    void OnMailDone();      // queued from the worker
+    void Run(const MailJob& job);  // worker thread
+    void OnMailDone();             // queued from the worker
 
     COrvixView& view_;
     ViewContext& context_;
