@@ -74,6 +74,12 @@ MailJobResult RunMailJob(const MailJob& job, const std::atomic<bool>* stop) {
     }
     MailTempFolder folder;
     result.message = PrepareMail(job, folder, &result.attached);
+    // The program is closing: no mail client is opened for it any more.
+    if (stop != nullptr && stop->load()) {
+        result.handOver = HandOverResult::kStopped;
+        result.tempFilesRemoved = folder.Remove();
+        return result;
+    }
     result.handOver = HandOverMail(result.message, stop);
     result.tempFilesRemoved = folder.Remove();
     return result;

@@ -51,9 +51,20 @@ MailTempFolder::~MailTempFolder() {
 
 bool MailTempFolder::Create(const fs::path& cacheFolder) {
     Remove();
+    // The folders above ours are the user's (~/.cache may itself be a link they made); any that
+    // are missing are made private, as the user's cache folder is.
+    std::vector<fs::path> missing;
     std::error_code ec;
-    // The folders above ours are the user's (~/.cache may itself be a link they made).
-    fs::create_directories(cacheFolder.parent_path(), ec);
+    for (fs::path p = cacheFolder.parent_path(); !p.empty() && !fs::exists(p, ec);
+         p = p.parent_path()) {
+        missing.push_back(p);
+        if (p == p.root_path()) {
+            break;
+        }
+    }
+    for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+        ::mkdir(it->c_str(), 0700);
+    }
     if (!OwnPrivateFolder(cacheFolder)) {
         return false;
     }

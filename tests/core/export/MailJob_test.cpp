@@ -312,6 +312,13 @@ TEST_F(MailJobTest, StopEndsTheWaitForTheMailProgram) {
     stub_.Release();
     EXPECT_EQ(result.handOver, HandOverResult::kStopped);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // Stopped while the mail was prepared: no mail client is opened.
+    test::MailStub late(dir_.Path() / "late");
+    setenv("PATH", late.PathValue().c_str(), 1);
+    EXPECT_EQ(RunMailJob(Job({{MakeRecord(0, u"1"), std::nullopt}}), &stop).handOver,
+              HandOverResult::kStopped);
+    EXPECT_FALSE(late.WasRun());
 }
 
 }  // namespace
