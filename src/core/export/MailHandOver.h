@@ -3,8 +3,9 @@
 // window with the subject, the body and the attachments filled in; the user adds the recipients
 // and sends. The program is found on PATH and started with an argument vector, never through a
 // shell, so record texts (numbers, names) stay single arguments whatever they hold.
-// `xdg-email` returns once the client has been handed the mail, or at once with a failure.
-// Any thread.
+// `xdg-email` runs the client's own compose command (or $MAILER) in the foreground and exits with
+// its status, so once it has returned the client holds the mail and the names of its files; it
+// exits at once with a failure when no client is set up (3) or a file is missing (2). Any thread.
 #include <atomic>
 #include <optional>
 #include <string>
