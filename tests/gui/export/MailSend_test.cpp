@@ -163,6 +163,24 @@ TEST_F(MailSendTest, SecondPressWhileAMailIsPreparedIsRefused) {
     EXPECT_EQ(fs::path(stub_.Attachments().at(0).path).extension(), ".xtr");
 }
 
+// Closing the program while the mail client has not answered neither hangs nor leaves copies.
+TEST_F(MailSendTest, ClosingWhileAMailIsHandedOverEndsTheWait) {
+    LoadCard();
+    stub_.Hold();
+    View()->OnCommand(ID_EMAIL);
+    ASSERT_TRUE(WaitFor([this] {
+        return fs::exists(dir_.Path() / "cache/orvix") &&
+               !fs::is_empty(dir_.Path() / "cache/orvix");
+    }));
+    QElapsedTimer timer;
+    timer.start();
+    frame_.reset();
+    EXPECT_LT(timer.elapsed(), 5000);
+    stub_.Release();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(fs::is_empty(dir_.Path() / "cache/orvix"));
+}
+
 TEST_F(MailSendTest, NoMailProgramOrAFailedHandOverIsShown) {
     LoadCard();
     const orvix::test::MailStub noClient(dir_.Path() / "noClient", 3);
