@@ -1,5 +1,6 @@
 #include "gui/export/MailSend.h"
 
+#include <new>
 #include <utility>
 
 #include "core/export/MailTempFolder.h"
@@ -55,10 +56,15 @@ void MailSender::Send(bool asRecorded) {
 }
 
 void MailSender::Run(const MailJob& job) {
-    const MailJobResult result = RunMailJob(job, &stop_);
+    std::optional<HandOverResult> handOver;
+    try {
+        handOver = RunMailJob(job, &stop_).handOver;
+    } catch (const std::bad_alloc&) {
+        handOver = std::nullopt;  // out of memory: nothing was handed over
+    }
     {
         const std::lock_guard lock(resultMutex_);
-        result_ = result.handOver;
+        result_ = handOver;
     }
     QMetaObject::invokeMethod(this, &MailSender::OnMailDone, Qt::QueuedConnection);
 }
@@ -71,6 +77,7 @@ void MailSender::OnMailDone() {
     }
     sending_ = false;
     if (!result) {
+        ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(115), QMessageBox::Ok});
         return;
     }
     switch (*result) {

@@ -40,7 +40,7 @@ private:
     bool sending_ = false;
     std::atomic<bool> stop_{false};
     std::mutex resultMutex_;
-    std::optional<HandOverResult> result_;  // under resultMutex_
+    std::optional<HandOverResult> result_;  // under resultMutex_; none: out of memory
     std::thread worker_;
 };
 
