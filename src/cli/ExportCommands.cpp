@@ -96,6 +96,7 @@ int RunExportXlsx(const ExportXlsxArgs& args) {
     }
     const int devType = args.source.type.value;
     std::vector<std::string> headings;
+    headings.reserve(kRecordListHeadingTexts.size());
     for (int text : kRecordListHeadingTexts) {
         headings.push_back(GetLangString(text));
     }

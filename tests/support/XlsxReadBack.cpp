@@ -33,7 +33,7 @@ std::optional<XlsxReadBack> ReadXlsxBack(const std::filesystem::path& file) {
     }
     std::string out;
     char buffer[65536];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+    for (size_t n = 0; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
         out.append(buffer, n);
     }
     const int status = ::pclose(pipe);

@@ -84,7 +84,7 @@ WorkbookOpener SetWorkbookOpenerForTesting(WorkbookOpener opener) {
 }
 
 QString DocumentsFolder() {
-    const QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
+    QString fromEnvironment = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
     if (!fromEnvironment.isEmpty() && QDir::isAbsolutePath(fromEnvironment)) {
         return fromEnvironment;
     }

@@ -28,7 +28,7 @@ protected:
         test::WriteFileBytes(Home() / "Config/VeskSet.ini", "[Setting]\nLanguage=English\n");
     }
     fs::path Home() const { return sandbox.Root() / "home"; }
-    test::CliResult Cli(std::vector<std::string> args) { return test::RunCli(args, Home()); }
+    test::CliResult Cli(const std::vector<std::string>& args) { return test::RunCli(args, Home()); }
 
     // Cell texts of every row, blank cells as "".
     static std::vector<std::vector<std::string>> Texts(const test::XlsxReadBack& book) {

@@ -16,6 +16,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> Headings(int columns) {
     std::vector<std::string> headings;
+    headings.reserve(static_cast<size_t>(columns));
     for (int column = 0; column < columns; ++column) {
         headings.push_back("Heading " + std::to_string(column));
     }
@@ -106,6 +107,7 @@ TEST(XlsxTableWriterTest, TextsStayTextsWhateverTheyLookLike) {
     test::TempDir dir;
     const fs::path file = dir.Path() / "texts.xlsx";
     std::vector<std::vector<std::string>> rows;
+    rows.reserve(texts.size());
     for (const auto& text : texts) {
         rows.push_back({text});
     }

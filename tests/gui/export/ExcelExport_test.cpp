@@ -41,6 +41,7 @@ protected:
     // A loaded card whose rows alternate between marked and not.
     void LoadCard(int rows) {
         std::vector<orvix::test::CardEntry> entries;
+        entries.reserve(static_cast<size_t>(rows));
         for (int i = 0; i < rows; ++i) {
             entries.push_back(Entry(i % 2 == 0 ? 2 : 4, "1380000" + std::to_string(1000 + i),
                                     1 + i % 28, i % 24, 0, i % 3 == 0 ? 1 : 0));
