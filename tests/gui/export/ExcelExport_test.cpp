@@ -191,5 +191,18 @@ TEST_F(ExcelExportTest, FailuresAreWarnedOfAndTheNextExportRunsAgain) {
     EXPECT_TRUE(fs::is_regular_file(opened_[0]));
 }
 
+TEST_F(ExcelExportTest, ClosingTheProgramDuringAnExportLeavesNoPartOfAWorkbook) {
+    LoadCard(250);
+    View()->OnCommand(ID_EXPORT_EXCEL);
+    frame_.reset();  // waits for the worker, which stops at the next row
+    QApplication::processEvents();
+    EXPECT_TRUE(opened_.empty());
+    // Whatever the worker had done by then: a complete workbook or nothing at all.
+    for (const fs::path& file : Workbooks()) {
+        EXPECT_EQ(file.extension(), ".xlsx") << file;
+        EXPECT_TRUE(orvix::test::ReadXlsxBack(file)) << file;
+    }
+}
+
 }  // namespace
 }  // namespace orvix::gui::test
