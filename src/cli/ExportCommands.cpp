@@ -134,8 +134,8 @@ void AddExportXlsx(CommandLine& cli) {
     AddRecordSource(command, args.source);
     command.options
         ->add_option("--to", args.to,
-                     "The workbook written; an earlier file of that name is replaced once the new "
-                     "one is complete, a link there is refused")
+                     "The workbook written, in place of an earlier file only once complete "
+                     "(never through a link)")
         ->type_name("FILE.xlsx")
         ->required();
     AddJson(command, args.json);
