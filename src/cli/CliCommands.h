@@ -21,5 +21,6 @@ void AddQuery(CommandLine& cli);
 void AddMark(CommandLine& cli);
 void AddDelete(CommandLine& cli);
 void AddMail(CommandLine& cli);
+void AddExportXlsx(CommandLine& cli);
 
 }  // namespace orvix::cli

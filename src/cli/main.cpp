@@ -26,5 +26,6 @@ int main(int argc, char** argv) {
     AddMark(cli);
     AddDelete(cli);
     AddMail(cli);
+    AddExportXlsx(cli);
     return cli.Run({argv + 1, argv + argc}, std::cout, std::cerr);
 }

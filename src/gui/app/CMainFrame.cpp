@@ -20,6 +20,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/export/ExcelExport.h"
 #include "gui/export/MailSend.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
@@ -97,6 +98,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     RegisterExportWavCommand(*view_);
     RegisterImportCommands(*view_, context_);
     RegisterMailCommands(*view_, context_);
+    RegisterExcelExport(*this, context_);
 }
 
 CMainFrame::~CMainFrame() {
