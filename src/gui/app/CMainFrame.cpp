@@ -20,6 +20,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/device/PhoneBookHooks.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 
@@ -95,6 +96,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     backupDialog_ = RegisterBackupCommands(*this, context_);
     RegisterExportWavCommand(*view_);
     RegisterImportCommands(*view_, context_);
+    RegisterPhoneBookPage(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {
