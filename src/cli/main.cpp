@@ -25,5 +25,6 @@ int main(int argc, char** argv) {
     AddQuery(cli);
     AddMark(cli);
     AddDelete(cli);
+    AddPhoneBook(cli);
     return cli.Run({argv + 1, argv + argc}, std::cout, std::cerr);
 }

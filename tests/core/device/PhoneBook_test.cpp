@@ -90,7 +90,7 @@ TEST(PhoneBookTest, WritesChangeExactlyTheirRecord) {
     std::string annaDeleted = ThreeSlots();
     annaDeleted[0] = 0;
     std::string carlIsDora = ThreeSlots();
-    carlIsDora.replace(2 * 155, 155, dora);
+    carlIsDora.replace(size_t{2} * 155, 155, dora);
     const std::string torn = ThreeSlots() + std::string(45, '\x01');
     enum Op { kAppend, kEdit, kDelete };
     struct Case {
