@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using orvix::test::ContactBytes;
 using orvix::test::PhoneBookBytes;
-using orvix::test::PhoneBookRecordBytes;
 
 const ContactBytes kAnna{1, "Anna", "0123456789", "", "", 0};
 const ContactBytes kGone{0, "Bert", "555", "", "", 1};
