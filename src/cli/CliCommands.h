@@ -22,5 +22,6 @@ void AddMark(CommandLine& cli);
 void AddDelete(CommandLine& cli);
 void AddMail(CommandLine& cli);
 void AddExportXlsx(CommandLine& cli);
+void AddPhoneBook(CommandLine& cli);
 
 }  // namespace orvix::cli

@@ -27,5 +27,6 @@ int main(int argc, char** argv) {
     AddDelete(cli);
     AddMail(cli);
     AddExportXlsx(cli);
+    AddPhoneBook(cli);
     return cli.Run({argv + 1, argv + argc}, std::cout, std::cerr);
 }

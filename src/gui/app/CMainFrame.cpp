@@ -20,6 +20,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/device/PhoneBookHooks.h"
 #include "gui/export/ExcelExport.h"
 #include "gui/export/MailSend.h"
 #include "gui/views/COrvixView.h"
@@ -99,6 +100,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     RegisterImportCommands(*view_, context_);
     RegisterMailCommands(*view_, context_);
     RegisterExcelExport(*this, context_);
+    RegisterPhoneBookPage(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {

@@ -1,6 +1,7 @@
 #include "gui/views/COrvixView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
@@ -291,6 +292,12 @@ void COrvixView::ApplyLanguage() {
         panes_[category]->RefreshTexts();
     }
     devicePage_->setText(Lang(6));
+    for (QWidget* page : devicePages_) {
+        if (page != nullptr) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
+        }
+    }
     for (int category : {6, 7, 8, 9}) {
         panes_[category]->RefreshTexts();
     }
