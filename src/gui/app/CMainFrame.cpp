@@ -18,6 +18,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/export/ContactNames.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 
@@ -91,6 +92,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
         repair.exec();
     });
     backupDialog_ = RegisterBackupCommands(*this, context_);
+    RegisterContactNamesCommand(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {
