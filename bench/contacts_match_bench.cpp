@@ -54,19 +54,16 @@ std::vector<orvix::CallRecord> Records() {
 
 void BM_NamesFromAddressBook(benchmark::State& state) {
     static const AddressBook book;
-    const std::vector<orvix::CallRecord> blank = Records();
-    auto records = std::make_unique<std::vector<orvix::CallRecord>>();
+    auto records = std::make_unique<std::vector<orvix::CallRecord>>(Records());
     size_t named = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        *records = blank;
-        state.ResumeTiming();
         orvix::ContactList contacts;
         for (const orvix::OutlookContact& c : orvix::ReadContactFiles(book.Path()).contacts) {
             contacts.push_back(c);
         }
         named = 0;
         for (orvix::CallRecord& record : *records) {
+            record.name[0] = 0;  // as read from the card again
             orvix::MatchContactName(record, contacts);
             named += record.name[0] != 0 ? 1 : 0;
         }
@@ -82,13 +79,10 @@ void BM_MatchOnly(benchmark::State& state) {
     for (const orvix::OutlookContact& c : orvix::ReadContactFiles(book.Path()).contacts) {
         contacts.push_back(c);
     }
-    const std::vector<orvix::CallRecord> blank = Records();
-    auto records = std::make_unique<std::vector<orvix::CallRecord>>();
+    auto records = std::make_unique<std::vector<orvix::CallRecord>>(Records());
     for (auto _ : state) {
-        state.PauseTiming();
-        *records = blank;
-        state.ResumeTiming();
         for (orvix::CallRecord& record : *records) {
+            record.name[0] = 0;
             orvix::MatchContactName(record, contacts);
         }
         benchmark::DoNotOptimize(records->data());

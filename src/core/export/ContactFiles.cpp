@@ -67,7 +67,11 @@ bool ReadOneFile(const std::filesystem::path& path, ContactFilesRead& result) {
         }
         contacts = std::move(csv.contacts);
     }
-    result.contacts.insert(result.contacts.end(), contacts.begin(), contacts.end());
+    if (result.contacts.empty()) {
+        result.contacts = std::move(contacts);
+    } else {
+        result.contacts.insert(result.contacts.end(), contacts.begin(), contacts.end());
+    }
     return true;
 }
 

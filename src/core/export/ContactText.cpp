@@ -27,6 +27,8 @@ Converter OpenConverter(std::string_view charset) {
     return conv;
 }
 
+std::u16string DecodeBytes(std::string_view bytes, std::string_view charset);
+
 bool IsHighSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDBFF;
 }
@@ -34,6 +36,17 @@ bool IsHighSurrogate(char16_t c) {
 }  // namespace
 
 std::u16string DecodeContactText(std::string_view bytes, std::string_view charset) {
+    return WithoutNul(DecodeBytes(bytes, charset));
+}
+
+std::u16string WithoutNul(std::u16string text) {
+    std::erase(text, u'\0');
+    return text;
+}
+
+namespace {
+
+std::u16string DecodeBytes(std::string_view bytes, std::string_view charset) {
     if (bytes.empty()) {
         return {};
     }
@@ -57,6 +70,8 @@ std::u16string DecodeContactText(std::string_view bytes, std::string_view charse
     out.resize(static_cast<size_t>(length));
     return out;
 }
+
+}  // namespace
 
 bool IsValidUtf8(std::string_view bytes) {
     size_t i = 0;

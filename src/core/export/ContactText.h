@@ -8,8 +8,11 @@
 namespace orvix {
 
 // `bytes` in `charset` ("UTF-8", "ISO-8859-1", "windows-1252", "GBK", "Big5", ...; empty or
-// unknown: UTF-8). Bytes that do not decode become U+FFFD.
+// unknown: UTF-8). Bytes that do not decode become U+FFFD; NUL characters are left out.
 std::u16string DecodeContactText(std::string_view bytes, std::string_view charset = {});
+
+// `text` without NUL characters: a stray NUL in a file would end the field early.
+std::u16string WithoutNul(std::u16string text);
 
 // Whether `bytes` is well-formed UTF-8 throughout.
 bool IsValidUtf8(std::string_view bytes);

@@ -137,7 +137,7 @@ class TextDecoder {
 public:
     explicit TextDecoder(bool utf8) : utf8_(utf8) {}
     std::u16string operator()(std::string_view bytes) const {
-        return Utf8ToUtf16(utf8_ ? std::string(bytes) : DecodeAnsi(bytes));
+        return WithoutNul(Utf8ToUtf16(utf8_ ? std::string(bytes) : DecodeAnsi(bytes)));
     }
 
 private:

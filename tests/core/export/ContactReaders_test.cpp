@@ -13,6 +13,8 @@
 namespace orvix {
 namespace {
 
+using namespace std::string_literals;
+
 struct Expected {
     std::u16string name;
     std::vector<std::u16string> numbers;
@@ -135,6 +137,8 @@ TEST(ContactReadersTest, HostileInputStaysBounded) {
          0},
         {"invalid UTF-8", "BEGIN:VCARD\nFN:\xC3\x28\xFF\xE2\x82\nTEL:\x80\x81\nEND:VCARD\n", 1},
         {"no END", "BEGIN:VCARD\nFN:A\nTEL:1\n", 0},
+        // A NUL would end the field early: it is left out, and a name of NULs is no name.
+        {"NUL characters", "BEGIN:VCARD\nFN:\0\nTEL:1\0002\nEND:VCARD\n"s, 0},
         {"END without BEGIN", "END:VCARD\nEND:VCARD\nBEGIN:VCARD\nFN:A\nTEL:1\nEND:VCARD", 1},
         {"name cut before a surrogate pair",
          "BEGIN:VCARD\nFN:" + std::string(190, 'x') + "\xF0\x9F\x98\x80\nTEL:1\nEND:VCARD", 1},
@@ -146,6 +150,8 @@ TEST(ContactReadersTest, HostileInputStaysBounded) {
         EXPECT_EQ(contacts.size(), c.expectedContacts);
         ExpectBounded(contacts);
     }
+    const auto nul = ReadVCards("BEGIN:VCARD\nFN:A\0B\nTEL:1\0002\nEND:VCARD\n"s);
+    ExpectContacts(nul, {{u"AB", {u"12"}}});
     // The pair would need the last two places of the field: it is left out whole.
     const auto cut = ReadVCards("BEGIN:VCARD\nFN:" + std::string(190, 'x') +
                                 "\xF0\x9F\x98\x80\nTEL:1\nEND:VCARD");
