@@ -95,6 +95,47 @@ TEST_F(ContactNamesTest, CancelledChoiceChangesNothing) {
     EXPECT_EQ(SettingsText().find("ContactsFile="), std::string::npos);
 }
 
+// The contacts of the last fetch go; the list is read again without names, and the next run asks.
+TEST_F(ContactNamesTest, AddressBookThatIsGoneIsAskedForAgain) {
+    WriteSettings({"ContactsFile=" + (dir_.Path() / "gone.vcf").string()});
+    StartWithCard();
+    OutlookContact old{};
+    SetFieldText(old.name, u"Old");
+    SetFieldText(old.numbers[0], u"1839");
+    context_->store.outlookContacts.push_back(old);
+    View()->OnCommand(ID_OUTLOOK_NAMES);
+    EXPECT_EQ(asked_, 0);
+    EXPECT_TRUE(context_->store.outlookContacts.empty());
+    EXPECT_TRUE(frame_->Timer20().isActive());
+    EXPECT_NE(SettingsText().find("ContactsFile=\n"), std::string::npos) << SettingsText();
+    View()->OnCommand(ID_OUTLOOK_NAMES);
+    EXPECT_EQ(asked_, 1);
+}
+
+// Backup records keep the names their files hold: the reload looks none up.
+TEST_F(ContactNamesTest, BackupsShownKeepTheirNames) {
+    CallRecord unnamed = orvix::test::MakeBackupRecord(0, 4, u"/nowhere/b.wav");
+    SetFieldText(unnamed.number, u"1839");
+    SetFieldText(unnamed.name, u"");
+    WriteBackupLog(0, 201108, {unnamed});
+    WriteSettings(
+        {"ContactsFile=" + dir_.Write("book.csv", "Name,Home Phone\nDesk,1839\n").string()});
+    StartFrame();
+    frame_->FireTimer(10);
+    ASSERT_TRUE(WaitIdle());
+    ASSERT_TRUE(context_->store.showingBackup);
+    ASSERT_EQ(NumberCells(1), std::vector<QString>{"1839"});
+
+    View()->OnCommand(ID_OUTLOOK_NAMES);
+    EXPECT_EQ(asked_, 0);
+    EXPECT_EQ(context_->store.outlookContacts.size(), 1U);
+    ASSERT_TRUE(frame_->Timer30().isActive());
+    frame_->Timer30().stop();
+    frame_->FireTimer(30);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(NumberCells(1), std::vector<QString>{"1839"});
+}
+
 TEST_F(ContactNamesTest, ToolbarAndContextMenuOfferTheCommand) {
     StartWithCard();
     auto offers = [](const QList<QAction*>& actions) {
