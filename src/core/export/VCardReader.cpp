@@ -287,6 +287,7 @@ std::vector<OutlookContact> ReadVCards(std::string_view bytes) {
     std::vector<OutlookContact> contacts;
     CardBuilder card;
     int depth = 0;  // vCard 2.1 may nest one (AGENT): only the outer card counts
+    bool afterEmptyAgent = false;
     std::string logical;
     while (auto line = lines.Next()) {
         logical.assign(*line);
@@ -316,6 +317,10 @@ std::vector<OutlookContact> ReadVCards(std::string_view bytes) {
         }
         const std::string_view value = TrimAscii(property->value);
         if (SameText(property->name, "BEGIN") && SameText(value, "VCARD")) {
+            if (depth > 0 && !afterEmptyAgent) {
+                card.End(contacts);  // the card before lacks its END: it ends here
+                depth = 0;
+            }
             if (depth++ == 0) {
                 card.Begin();
             }
@@ -326,6 +331,7 @@ std::vector<OutlookContact> ReadVCards(std::string_view bytes) {
         } else if (depth == 1) {
             card.Take(*property);
         }
+        afterEmptyAgent = SameText(property->name, "AGENT") && value.empty();
     }
     return contacts;
 }

@@ -137,6 +137,8 @@ TEST(ContactReadersTest, HostileInputStaysBounded) {
          0},
         {"invalid UTF-8", "BEGIN:VCARD\nFN:\xC3\x28\xFF\xE2\x82\nTEL:\x80\x81\nEND:VCARD\n", 1},
         {"no END", "BEGIN:VCARD\nFN:A\nTEL:1\n", 0},
+        {"END missing before the next card",
+         "BEGIN:VCARD\nFN:A\nTEL:1\nBEGIN:VCARD\nFN:B\nTEL:2\nEND:VCARD", 2},
         // A NUL would end the field early: it is left out, and a name of NULs is no name.
         {"NUL characters", "BEGIN:VCARD\nFN:\0\nTEL:1\0002\nEND:VCARD\n"s, 0},
         {"END without BEGIN", "END:VCARD\nEND:VCARD\nBEGIN:VCARD\nFN:A\nTEL:1\nEND:VCARD", 1},
