@@ -40,6 +40,7 @@ protected:
     std::vector<QString> NumberCells(int category) const {
         std::vector<QString> cells;
         CSortListCtrl* list = View()->Pane(category)->List();
+        cells.reserve(static_cast<size_t>(list->GetItemCount()));
         for (int row = 0; row < list->GetItemCount(); ++row) {
             cells.push_back(list->GetItemText(row, kColNumber).trimmed());
         }
