@@ -21,6 +21,7 @@
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/device/PhoneBookHooks.h"
+#include "gui/export/ContactNames.h"
 #include "gui/export/ExcelExport.h"
 #include "gui/export/MailSend.h"
 #include "gui/views/COrvixView.h"
@@ -101,6 +102,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     RegisterMailCommands(*view_, context_);
     RegisterExcelExport(*this, context_);
     RegisterPhoneBookPage(*view_, context_);
+    RegisterContactNamesCommand(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {

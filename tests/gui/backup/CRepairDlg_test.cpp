@@ -108,14 +108,22 @@ TEST_F(RepairDlgTest, AddsEachUnloggedRecordingOnceAndSaysHowMany) {
     EXPECT_EQ(dialog_->Status()->text(), FinishedText(3));
     EXPECT_EQ(dialog_->Progress()->value(), dialog_->Progress()->maximum());
     EXPECT_GE(dialog_->Progress()->maximum(), 4);
-    const QString shot = QStringLiteral(ORVIX_BIN_DIR "/../CRepairDlg.png");
-    EXPECT_TRUE(dialog_->grab().save(shot));
+    EXPECT_TRUE(dialog_->grab().save(QStringLiteral(ORVIX_BIN_DIR "/../CRepairDlg.png")));
 
     // A second run finds nothing more to add.
     dialog_->Start();
     ASSERT_TRUE(WaitUntilFinished());
     EXPECT_EQ(LoggedPaths(card), SortedPaths());
     EXPECT_EQ(dialog_->Status()->text(), FinishedText(0));
+
+    // The window mirrored for Arabic.
+    SetCurrentLanguage(kArabic);
+    ApplyLanguageLook();
+    Open({card});
+    SelectCard(card);
+    dialog_->Start();
+    ASSERT_TRUE(WaitUntilFinished());
+    EXPECT_TRUE(dialog_->grab().save(QStringLiteral(ORVIX_BIN_DIR "/../CRepairDlg-ar.png")));
 }
 
 TEST_F(RepairDlgTest, OffersOnlyRemovableDrives) {
