@@ -60,7 +60,7 @@ protected:
     void SelectCard(const fs::path& card) {
         const auto letter = SystemVolumes().LetterOf(card);
         ASSERT_TRUE(letter);
-        const int index = dialog_->DriveList()->findText(QStringLiteral("%1:\\").arg(*letter));
+        const int index = dialog_->DriveList()->findData(QStringLiteral("%1:\\").arg(*letter));
         ASSERT_GE(index, 0);
         dialog_->DriveList()->setCurrentIndex(index);
     }
@@ -140,7 +140,7 @@ TEST_F(RepairDlgTest, OffersOnlyRemovableDrives) {
     std::sort(expected.begin(), expected.end());
     QStringList offered;
     for (int i = 0; i < dialog_->DriveList()->count(); ++i) {
-        offered << dialog_->DriveList()->itemText(i);
+        offered << dialog_->DriveList()->itemData(i).toString();
     }
     EXPECT_EQ(offered, expected);
     EXPECT_GE(offered.size(), 2);
