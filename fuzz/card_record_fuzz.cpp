@@ -240,11 +240,10 @@ void CheckParsed(const CallRecord& r, char drive, const Fixture& fixture) {
 void CheckContactMatch(std::span<const uint8_t> raw, int devType, char drive,
                        const CallRecord& plain) {
     std::u16string_view number = FieldText(plain.number);
-    auto contacts = std::make_unique<ContactList>(1);
-    OutlookContact& contact = (*contacts)[0];
-    std::memset(&contact, 0, sizeof contact);
+    OutlookContact contact{};
     SetFieldText(contact.name, u"Fuzz Contact");
     SetFieldText(contact.numbers[0], number);
+    auto contacts = std::make_unique<ContactList>(ContactList{contact});
     auto matched = NewCallRecord();
     matched->index = plain.index;
     FUZZ_CHECK(ParseCardRecord(devType, raw, matched.get(), drive, contacts.get()) == 1);

@@ -192,9 +192,29 @@ def profiles():
                                    "\n").encode()))
 
 
+def contact(in_use=1, name=b"Anna", numbers=(b"0123456789", b"", b""), kind=0):
+    r = bytearray(155)
+    r[0] = in_use
+    for i, number in enumerate(numbers):
+        r[1 + 30 * i:1 + 30 * i + len(number)] = number
+    r[91:91 + len(name)] = name
+    r[126] = kind
+    return bytes(r)
+
+
+def phone_books():
+    two = contact() + contact(in_use=0, name=b"Bert", kind=1)
+    write("phone_book", "append-after-deleted", b"\x00\x00" + two)
+    write("phone_book", "edit-second", b"\x01\x01" + two + contact(name=b"Carl", kind=2))
+    write("phone_book", "delete-beyond-end", b"\x02\x09" + two)
+    write("phone_book", "part-record", b"\x00\x00" + two + b"\x01" * 45)
+    write("phone_book", "empty", b"\x00\x00")
+
+
 if __name__ == "__main__":
     card_records()
     call_logs()
     recordings()
     names()
     profiles()
+    phone_books()

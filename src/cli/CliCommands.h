@@ -20,5 +20,8 @@ void AddExportWav(CommandLine& cli);
 void AddQuery(CommandLine& cli);
 void AddMark(CommandLine& cli);
 void AddDelete(CommandLine& cli);
+void AddMail(CommandLine& cli);
+void AddExportXlsx(CommandLine& cli);
+void AddPhoneBook(CommandLine& cli);
 
 }  // namespace orvix::cli

@@ -1,6 +1,8 @@
 // list and backups: the card loader and the backup loader of the desktop program, run on the
-// calling thread, printing the records they keep.
+// calling thread, printing the records they keep. list --contacts names the card's callers from an
+// address book as the program does.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "cli/InlineLoad.h"
 #include "cli/Json.h"
 #include "cli/RecordJson.h"
+#include "core/export/ContactFiles.h"
 #include "core/platform/File.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/DrivePaths.h"
@@ -30,17 +33,41 @@ void PrintRecords(const RecordList& records, int devType, bool json, const PathR
 
 struct ListArgs {
     RecordSourceArgs source;
+    std::optional<std::string> contacts;
     bool json = false;
 };
 
+// The address book's contacts into the store, before the card is read. 0, 1 when the address
+// book cannot be used at all, 2 when some of its files could not be read.
+int LoadContacts(const std::string& source, RecordStore& store) {
+    ContactFilesRead read = ReadContactFiles(source);
+    for (const ContactFileProblem& problem : read.problems) {
+        std::cerr << "orvix-cli: " << problem.path << ": " << problem.why << '\n';
+    }
+    if (!read.sourceRead) {
+        return 1;
+    }
+    for (const OutlookContact& contact : read.contacts) {
+        store.outlookContacts.push_back(contact);
+    }
+    return read.problems.empty() ? 0 : 2;
+}
+
 int RunList(const ListArgs& args) {
     RecordStore store;
+    int status = 0;
+    if (args.contacts) {
+        status = LoadContacts(*args.contacts, store);
+        if (status == 1) {
+            return 1;
+        }
+    }
     auto resolve = LoadRecordSource(store, args.source);
     if (!resolve) {
         return 1;
     }
     PrintRecords(SourceRecords(store, args.source), args.source.type.value, args.json, *resolve);
-    return 0;
+    return status;
 }
 
 int RunBackups(const ListArgs& args) {
@@ -66,6 +93,10 @@ void AddList(CommandLine& cli) {
                                    kExitBadArgumentsOfFirstCommands);
     AddCardRoot(command, args.source.card);
     AddCardDeviceType(command, args.source.type, args.source.card);
+    command.options
+        ->add_option("--contacts", args.contacts,
+                     "Name callers from a vCard or Outlook CSV file, or a folder of them")
+        ->type_name("FILE");
     AddJson(command, args.json);
 }
 

@@ -25,5 +25,8 @@ int main(int argc, char** argv) {
     AddQuery(cli);
     AddMark(cli);
     AddDelete(cli);
+    AddMail(cli);
+    AddExportXlsx(cli);
+    AddPhoneBook(cli);
     return cli.Run({argv + 1, argv + argc}, std::cout, std::cerr);
 }

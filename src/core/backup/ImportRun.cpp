@@ -2,6 +2,7 @@
 
 #include "core/backup/DirectoryScanner.h"
 #include "core/platform/File.h"
+#include "core/store/ImportedFolders.h"
 #include "core/store/RecordsFromFiles.h"
 
 namespace orvix {
@@ -9,6 +10,7 @@ namespace orvix {
 ImportSummary ImportRecordings(RecordStore& store, std::string_view folder,
                                const std::atomic<bool>* stop) {
     ImportSummary summary;
+    AddImportedFolder(folder);
     DirectoryScanner scanner;
     scanner.SetRoot(folder, true);
     summary.scanComplete = scanner.Scan("*.*", true, false);

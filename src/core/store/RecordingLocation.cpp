@@ -7,6 +7,7 @@
 #include "core/platform/File.h"
 #include "core/platform/SafePath.h"
 #include "core/store/BackupLocation.h"
+#include "core/store/ImportedFolders.h"
 
 namespace orvix {
 
@@ -90,6 +91,9 @@ std::optional<std::string> LocateRecording(std::string_view storedFilePath,
     auto onCard = NativeCardPath(storedFilePath, volumes);
     if (onCard && IsRegularFile(*onCard)) {
         return onCard;
+    }
+    if (LiesInImportedFolder(storedFilePath) && IsRegularFile(std::string(storedFilePath))) {
+        return std::string(storedFilePath);
     }
     return LocateBackupRecording(storedFilePath, backupPath, volumes);
 }

@@ -27,8 +27,8 @@ std::optional<std::string> LocateBackupRecording(std::string_view storedFilePath
 // The recording of a record whose list is not known (the player, the lists' file facts): a
 // drive-letter path on a removable volume names a file on that card (NativeCardPath()), taken when
 // it is a regular file; every other path, and a card path whose file is not there, is looked up as
-// a backup record's (LocateBackupRecording()). An imported record's recording, which may lie
-// anywhere the user chose, is not found here.
+// a backup record's (LocateBackupRecording()). An imported record's recording is found where the
+// import found it, inside a folder imported from (ImportedFolders.h).
 std::optional<std::string> LocateRecording(std::string_view storedFilePath,
                                            std::string_view backupPath,
                                            const VolumeTable& volumes = SystemVolumes());

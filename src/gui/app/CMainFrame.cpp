@@ -22,6 +22,10 @@
 #include "gui/base/MessageBoxes.h"
 #include "gui/device/CDeviceSettingsPage.h"
 #include "gui/device/DeviceNotifyBridge.h"
+#include "gui/device/PhoneBookHooks.h"
+#include "gui/export/ContactNames.h"
+#include "gui/export/ExcelExport.h"
+#include "gui/export/MailSend.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 
@@ -101,6 +105,10 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     backupDialog_ = RegisterBackupCommands(*this, context_);
     RegisterExportWavCommand(*view_);
     RegisterImportCommands(*view_, context_);
+    RegisterMailCommands(*view_, context_);
+    RegisterExcelExport(*this, context_);
+    RegisterPhoneBookPage(*view_, context_);
+    RegisterContactNamesCommand(*view_, context_);
 }
 
 CMainFrame::~CMainFrame() {

@@ -277,6 +277,10 @@ void StoreBridge::ListAboutToBeCleared(RecordListId list) {
             pane->StopRefresh();
             pane->List()->DeleteAllRows();
         }
+        // A record allocated later at one of these addresses must not inherit their facts.
+        for (const auto& record : context_.store.importedRecords) {
+            context_.fileInfo.Forget(record.get());
+        }
     } else if (static_cast<int>(list) == panesList_) {
         // Rows formatted from this list and facts asked for it are void now.
         ++generation_;

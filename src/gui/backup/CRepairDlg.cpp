@@ -29,7 +29,9 @@ void FillDrives(QComboBox* list) {
     const VolumeTable& volumes = SystemVolumes();
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         if (volumes.TypeOf(letter) == DriveType::kRemovable) {
-            list->addItem(QStringLiteral("%1:\\").arg(QChar::fromLatin1(letter)));
+            const QString drive = QStringLiteral("%1:\\").arg(QChar::fromLatin1(letter));
+            // The mark keeps "E:\" reading left to right in a right-to-left window.
+            list->addItem(QChar(0x200E) + drive, drive);
         }
     }
     if (list->count() > 0) {
@@ -119,7 +121,7 @@ void CRepairDlg::Start() {
     if (worker_.joinable()) {
         worker_.join();  // the last run has already reported its end
     }
-    const std::string drive = drives_->currentText().toStdString();
+    const std::string drive = drives_->currentData().toString().toStdString();
     const std::optional<std::string> root = NativeCardPath(drive, SystemVolumes());
     running_ = true;
     start_->setEnabled(false);

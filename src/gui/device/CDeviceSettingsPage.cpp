@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -517,6 +518,13 @@ void CDeviceSettingsPage::OnDeviceWritten(int requestNumber) {
 
 void InstallDeviceSettingsPage(COrvixView& view, AppContext& context) {
     view.SetDevicePage(0, new CDeviceSettingsPage(context, &view));
+}
+
+void CDeviceSettingsPage::changeEvent(QEvent* event) {
+    CScrollDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        RefreshTexts();
+    }
 }
 
 }  // namespace orvix::gui

@@ -37,7 +37,7 @@ public:
     ~CDeviceSettingsPage() override;
 
     // Every text from the current language; the drop-downs keep their selected index.
-    Q_INVOKABLE void RefreshTexts();
+    void RefreshTexts();
 
     void OnDeviceConnection(bool connected);
     void OnDeviceParameter(int number, int value);
@@ -52,6 +52,10 @@ public:
 
     // The record the controls describe now, as a write would send it.
     tagDeviceParameters ParametersFromControls() const;
+
+protected:
+    // The view announces a new language this way to every device page.
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();

@@ -1,6 +1,7 @@
 #include "gui/views/COrvixView.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
@@ -291,10 +292,10 @@ void COrvixView::ApplyLanguage() {
         panes_[category]->RefreshTexts();
     }
     devicePage_->setText(Lang(6));
-    // The device pages re-text themselves; they come with other parts of the program.
     for (QWidget* page : devicePages_) {
-        if (page != nullptr && page->metaObject()->indexOfMethod("RefreshTexts()") >= 0) {
-            QMetaObject::invokeMethod(page, "RefreshTexts");
+        if (page != nullptr) {
+            QEvent change(QEvent::LanguageChange);
+            QCoreApplication::sendEvent(page, &change);
         }
     }
     for (int category : {6, 7, 8, 9}) {
@@ -432,6 +433,15 @@ void COrvixView::RecordAboutToBeFreed(const CallRecord* record) {
     player_->RecordAboutToBeFreed(record);
 }
 
-void COrvixView::RecordListAboutToBeCleared(RecordListId /*list*/) {}
+void COrvixView::RecordListAboutToBeCleared(RecordListId list) {
+    // The player's row must not match a record allocated later at one of these addresses.
+    RecordStore& store = context_.store;
+    RecordList& records = list == RecordListId::kCard     ? store.cardRecords
+                          : list == RecordListId::kBackup ? store.backupRecords
+                                                          : store.importedRecords;
+    for (const auto& record : records) {
+        player_->RecordAboutToBeFreed(record.get());
+    }
+}
 
 }  // namespace orvix::gui

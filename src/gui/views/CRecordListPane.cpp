@@ -11,6 +11,7 @@
 #include "core/store/RecordCategory.h"
 #include "core/store/RecordCommands.h"
 #include "core/store/RecordRemark.h"
+#include "core/store/RecordRowText.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/views/ImageLists.h"
@@ -21,7 +22,7 @@ namespace orvix::gui {
 
 namespace {
 
-constexpr int kHeadingTexts[kListColumnCount] = {15, 196, 16, 11, 12, 13, 14, 214, 26};
+constexpr const auto& kHeadingTexts = kRecordListHeadingTexts;
 constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
 constexpr int kSliceRowsThreshold = 1000;
 constexpr int kSliceMilliseconds = 12;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/store/ImportedFolders.h"
 #include "support/TempDir.h"
 
 namespace orvix {
@@ -93,6 +94,18 @@ TEST_F(RecordingLocationTest, CardRecordsAreFoundOnTheirCard) {
     EXPECT_EQ(Locate("D:\\"), std::nullopt);  // a record without a recording
     // A card path is no backup record's path.
     EXPECT_EQ(LocateBackupRecording("D:\\RECORD\\201108\\c.xtr", store, volumes), std::nullopt);
+}
+
+TEST_F(RecordingLocationTest, ImportedRecordingsAreFoundInsideTheFoldersImportedFrom) {
+    const fs::path imported = dir.Write("loose/sub/20110810093015-I-1.wav", "i");
+    fs::create_directory_symlink(dir.Path() / "outside", dir.Path() / "loose/out");
+    EXPECT_EQ(Locate(imported.string()), std::nullopt);  // not imported yet
+    AddImportedFolder((dir.Path() / "loose/").string());
+    EXPECT_EQ(Locate(imported.string()), Found(imported));
+    EXPECT_EQ(Locate((dir.Path() / "loose/sub/missing.wav").string()), std::nullopt);
+    EXPECT_EQ(Locate((dir.Path() / "loose/out/secret.wav").string()), std::nullopt);
+    EXPECT_EQ(Locate((dir.Path() / "loose/../outside/secret.wav").string()), std::nullopt);
+    EXPECT_EQ(Locate(secret.string()), std::nullopt);
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(BackupDlgTest, AnUnusableBackupFolderIsReportedAndTheWindowStaysOpen) {
 }
 
 TEST_F(BackupDlgTest, StopAndDestroyingTheWindowMidRunFinishTheRecordUnderWay) {
-    LoadCard(60);
+    LoadCard(60, {"BackupDelFile=0"});
     {
         CBackupDlg dialog(*context_);
         dialog.show();

@@ -60,7 +60,7 @@ protected:
     void SelectCard(const fs::path& card) {
         const auto letter = SystemVolumes().LetterOf(card);
         ASSERT_TRUE(letter);
-        const int index = dialog_->DriveList()->findText(QStringLiteral("%1:\\").arg(*letter));
+        const int index = dialog_->DriveList()->findData(QStringLiteral("%1:\\").arg(*letter));
         ASSERT_GE(index, 0);
         dialog_->DriveList()->setCurrentIndex(index);
     }
@@ -108,14 +108,22 @@ TEST_F(RepairDlgTest, AddsEachUnloggedRecordingOnceAndSaysHowMany) {
     EXPECT_EQ(dialog_->Status()->text(), FinishedText(3));
     EXPECT_EQ(dialog_->Progress()->value(), dialog_->Progress()->maximum());
     EXPECT_GE(dialog_->Progress()->maximum(), 4);
-    const QString shot = QStringLiteral(ORVIX_BIN_DIR "/../CRepairDlg.png");
-    EXPECT_TRUE(dialog_->grab().save(shot));
+    EXPECT_TRUE(dialog_->grab().save(QStringLiteral(ORVIX_BIN_DIR "/../CRepairDlg.png")));
 
     // A second run finds nothing more to add.
     dialog_->Start();
     ASSERT_TRUE(WaitUntilFinished());
     EXPECT_EQ(LoggedPaths(card), SortedPaths());
     EXPECT_EQ(dialog_->Status()->text(), FinishedText(0));
+
+    // The window mirrored for Arabic.
+    SetCurrentLanguage(kArabic);
+    ApplyLanguageLook();
+    Open({card});
+    SelectCard(card);
+    dialog_->Start();
+    ASSERT_TRUE(WaitUntilFinished());
+    EXPECT_TRUE(dialog_->grab().save(QStringLiteral(ORVIX_BIN_DIR "/../CRepairDlg-ar.png")));
 }
 
 TEST_F(RepairDlgTest, OffersOnlyRemovableDrives) {
@@ -132,7 +140,7 @@ TEST_F(RepairDlgTest, OffersOnlyRemovableDrives) {
     std::sort(expected.begin(), expected.end());
     QStringList offered;
     for (int i = 0; i < dialog_->DriveList()->count(); ++i) {
-        offered << dialog_->DriveList()->itemText(i);
+        offered << dialog_->DriveList()->itemData(i).toString();
     }
     EXPECT_EQ(offered, expected);
     EXPECT_GE(offered.size(), 2);

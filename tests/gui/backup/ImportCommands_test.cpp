@@ -135,6 +135,12 @@ TEST_F(ImportCommandsTest, ImportListsDeepestFoldersFirstAndAccumulates) {
     EXPECT_EQ(RowRecords(), ImportedRecords());
     EXPECT_TRUE(messages_.empty());
     ASSERT_TRUE(WaitIdle());  // the recordings' facts are in the rows
+    // Imported recordings are found where the import found them: they show and play.
+    for (const CallRecord* record : ImportedRecords()) {
+        const RecordFileInfo* facts = context_->fileInfo.Cached(*record);
+        ASSERT_NE(facts, nullptr);
+        EXPECT_TRUE(facts->exists);
+    }
     const QString shot = QStringLiteral(ORVIX_BIN_DIR "/../import-en.png");
     EXPECT_TRUE(View()->grab().save(shot));
 

@@ -74,9 +74,6 @@ TEST_F(RecordViewTest, LayoutFollowsTheClientSize) {
 TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
     StartFrame();
     COrvixView* view = View();
-    // Buttons and items of other parts appear once those parts register their commands.
-    EXPECT_EQ(std::unique_ptr<QMenu>(view->BuildDropDownMenu(ID_EMAIL, nullptr))->actions().size(),
-              0);
     for (int id : {ID_BACKUP, ID_BACKUP_SELECTED, ID_EXPORT_EXCEL, ID_EXPORT_WAV, ID_EMAIL,
                    ID_EMAIL_AS_RECORDED}) {
         view->RegisterCommand(id, [] {});

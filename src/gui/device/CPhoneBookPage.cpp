@@ -1,0 +1,277 @@
+#include "gui/device/CPhoneBookPage.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
+#include "gui/device/CContactDlg.h"
+
+namespace orvix::gui {
+
+namespace {
+
+constexpr int kColumns = 5;
+constexpr int kColumnWidth = 130;
+constexpr int kTypeColumn = 4;
+constexpr int kMaxNameChars = 128;
+constexpr int kIndexRole = Qt::UserRole;
+constexpr int kTypeRole = Qt::UserRole + 1;
+
+QString TypeText(int type) {
+    return type >= 0 && type < kContactTypeCount ? Lang(182 + type) : QString();
+}
+
+PhoneBookRecord RecordOfRow(const QTableWidget& list, int row, int type) {
+    auto cell = [&](int column) {
+        const QTableWidgetItem* item = list.item(row, column);
+        return item != nullptr ? item->text() : QString();
+    };
+    const std::string numbers[3] = {AnsiField(cell(1), kContactNumberSize),
+                                    AnsiField(cell(2), kContactNumberSize),
+                                    AnsiField(cell(3), kContactNumberSize)};
+    PhoneBookRecord record = MakeContactRecord(AnsiField(cell(0), kContactNameSize), numbers, type);
+    return record;
+}
+
+}  // namespace
+
+CPhoneBookPage::CPhoneBookPage(QWidget* parent)
+    : QWidget(parent), runDialog_([](CContactDlg& dialog) { return dialog.exec(); }) {
+    setObjectName(QStringLiteral("phoneBookPage"));
+    group_ = new QGroupBox(this);
+    group_->setObjectName(QStringLiteral("1089"));
+    new_ = new QPushButton(this);
+    edit_ = new QPushButton(this);
+    delete_ = new QPushButton(this);
+    for (auto [button, id] : {std::pair{new_, kNewButton}, std::pair{edit_, kEditButton},
+                              std::pair{delete_, kDeleteButton}}) {
+        button->setObjectName(QString::number(id));
+        connect(button, &QPushButton::clicked, this, [this, id = id] { OnCommand(id); });
+    }
+    list_ = new QTableWidget(0, kColumns, this);
+    list_->setObjectName(QStringLiteral("1086"));
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list_->setShowGrid(true);
+    list_->verticalHeader()->hide();
+    list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int column = 0; column < kColumns; ++column) {
+        list_->setColumnWidth(column, kColumnWidth);
+    }
+    // A double click edits, once the click itself has been handled.
+    connect(list_, &QTableWidget::cellDoubleClicked, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { OnCommand(kEditButton); }, Qt::QueuedConnection);
+    });
+    RefreshTexts();
+    EnablePage(false);
+}
+
+QPushButton* CPhoneBookPage::Button(int id) const {
+    switch (id) {
+        case kNewButton:
+            return new_;
+        case kEditButton:
+            return edit_;
+        case kDeleteButton:
+            return delete_;
+        default:
+            return nullptr;
+    }
+}
+
+int64_t CPhoneBookPage::RowIndex(int row) const {
+    const QTableWidgetItem* item = list_->item(row, 0);
+    return item != nullptr ? item->data(kIndexRole).toLongLong() : -1;
+}
+
+int CPhoneBookPage::RowType(int row) const {
+    const QTableWidgetItem* item = list_->item(row, 0);
+    return item != nullptr ? item->data(kTypeRole).toInt() : -1;
+}
+
+void CPhoneBookPage::RefreshTexts() {
+    QStringList headings;
+    for (int column = 0; column < kColumns; ++column) {
+        headings << Lang(174 + column);
+    }
+    list_->setHorizontalHeaderLabels(headings);
+    for (int row = 0; row < list_->rowCount(); ++row) {
+        if (QTableWidgetItem* item = list_->item(row, kTypeColumn)) {
+            item->setText(TypeText(RowType(row)));
+        }
+    }
+    group_->setTitle(Lang(173));
+    new_->setText(Lang(179));
+    edit_->setText(Lang(180));
+    delete_->setText(Lang(181));
+}
+
+void CPhoneBookPage::EnablePage(bool on) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(group_), static_cast<QWidget*>(new_), static_cast<QWidget*>(edit_),
+          static_cast<QWidget*>(delete_), static_cast<QWidget*>(list_)}) {
+        control->setEnabled(on);
+    }
+}
+
+void CPhoneBookPage::LoadPhoneBook(const std::filesystem::path& cardRoot) {
+    cardRoot_ = cardRoot;
+    EnablePage(true);
+    list_->setRowCount(0);
+    // A file that cannot be read, or is not whole records, lists nothing.
+    for (const Contact& contact : ReadPhoneBook(cardRoot).contacts) {
+        AddRow(contact);
+    }
+}
+
+void CPhoneBookPage::ClearPhoneBook() {
+    EnablePage(false);
+    list_->setRowCount(0);
+    cardRoot_.clear();
+}
+
+void CPhoneBookPage::AddRow(const Contact& contact) {
+    const int row = list_->rowCount();
+    list_->insertRow(row);
+    for (int column = 0; column < kColumns; ++column) {
+        list_->setItem(row, column, new QTableWidgetItem);
+    }
+    list_->item(row, 0)->setData(kIndexRole, QVariant::fromValue<qlonglong>(contact.index));
+    SetRowTexts(row, contact.record);
+}
+
+void CPhoneBookPage::SetRowTexts(int row, const PhoneBookRecord& record) {
+    list_->item(row, 0)->setText(FieldString(record.name, sizeof record.name).left(kMaxNameChars));
+    for (int i = 0; i < 3; ++i) {
+        list_->item(row, 1 + i)->setText(FieldString(record.numbers[i], kContactNumberSize));
+    }
+    list_->item(row, 0)->setData(kTypeRole, record.type);
+    list_->item(row, kTypeColumn)->setText(TypeText(record.type));
+}
+
+void CPhoneBookPage::OnCommand(int id) {
+    switch (id) {
+        case kNewButton:
+            NewContact();
+            break;
+        case kEditButton:
+            EditContact();
+            break;
+        case kDeleteButton:
+            DeleteContacts();
+            break;
+        default:
+            break;
+    }
+}
+
+void CPhoneBookPage::NewContact() {
+    if (list_->rowCount() >= kPhoneBookMaxContacts) {
+        ShowMessage(this, {QMessageBox::Information, Lang(179), Lang(188), QMessageBox::Ok});
+        return;
+    }
+    CContactDlg dialog(CContactDlg::Mode::kNew, {}, this);
+    if (runDialog_(dialog) != QDialog::Accepted) {
+        return;
+    }
+    const PhoneBookAppend appended = AppendContact(cardRoot_, dialog.Result());
+    if (appended.status != PhoneBookStatus::kDone) {
+        ShowWriteFailure();
+        return;
+    }
+    AddRow({appended.index, dialog.Result()});
+}
+
+void CPhoneBookPage::EditContact() {
+    const QList<QModelIndex> selected = list_->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        return;
+    }
+    int row = selected.front().row();
+    for (const QModelIndex& index : selected) {
+        row = std::min(row, index.row());
+    }
+    CContactDlg dialog(CContactDlg::Mode::kEdit, RecordOfRow(*list_, row, RowType(row)), this);
+    if (runDialog_(dialog) != QDialog::Accepted) {
+        return;
+    }
+    if (WriteContact(cardRoot_, RowIndex(row), dialog.Result()) != PhoneBookStatus::kDone) {
+        ShowWriteFailure();
+        return;
+    }
+    SetRowTexts(row, dialog.Result());
+}
+
+void CPhoneBookPage::DeleteContacts() {
+    if (list_->selectionModel()->selectedRows().isEmpty()) {
+        return;
+    }
+    if (ShowMessage(this, {QMessageBox::Question, Lang(186), Lang(185),
+                           QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes) {
+        return;
+    }
+    for (;;) {
+        const QList<QModelIndex> selected = list_->selectionModel()->selectedRows();
+        if (selected.isEmpty()) {
+            return;
+        }
+        int row = selected.front().row();
+        for (const QModelIndex& index : selected) {
+            row = std::min(row, index.row());
+        }
+        if (DeleteContact(cardRoot_, RowIndex(row)) != PhoneBookStatus::kDone) {
+            // The contact is still on the card, so its row stays.
+            ShowWriteFailure();
+            return;
+        }
+        list_->removeRow(row);
+    }
+}
+
+void CPhoneBookPage::ShowWriteFailure() {
+    ShowMessage(this,
+                {QMessageBox::Warning, Lang(173),
+                 QStringLiteral("%1: %2").arg(QString::fromLatin1(kPhoneBookFileName), Lang(213)),
+                 QMessageBox::Ok});
+}
+
+void CPhoneBookPage::Place(QWidget* child, int x, int y, int w, int h) {
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (layoutDirection() == Qt::RightToLeft) {
+        x = width() - x - w;
+    }
+    child->setGeometry(x, y, w, h);
+}
+
+void CPhoneBookPage::Relayout() {
+    const int cx = width();
+    const int cy = height();
+    Place(group_, 2, 2, cx - 4, cy - 4);
+    Place(new_, 10, 25, 120, 30);
+    Place(edit_, 135, 25, 120, 30);
+    Place(delete_, 265, 25, 120, 30);
+    Place(list_, 10, 65, cx - 20, cy - 75);
+}
+
+void CPhoneBookPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CPhoneBookPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        RefreshTexts();
+    }
+    if (event->type() == QEvent::LanguageChange || event->type() == QEvent::LayoutDirectionChange) {
+        Relayout();
+    }
+}
+
+}  // namespace orvix::gui

@@ -1,0 +1,103 @@
+#include "gui/export/MailSend.h"
+
+#include <new>
+#include <utility>
+
+#include "core/export/MailTempFolder.h"
+#include "gui/base/CommandIds.h"
+#include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
+#include "gui/views/COrvixView.h"
+#include "gui/views/CSortListCtrl.h"
+#include "gui/views/ViewContext.h"
+
+namespace orvix::gui {
+
+MailSender::MailSender(COrvixView& view, ViewContext& context)
+    : QObject(&view), view_(view), context_(context) {
+    setObjectName(QStringLiteral("mailSender"));
+}
+
+MailSender::~MailSender() {
+    stop_ = true;
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void MailSender::Send(bool asRecorded) {
+    if (sending_) {
+        ShowMessage(&view_, {QMessageBox::Information, Lang(160), Lang(207), QMessageBox::Ok});
+        return;
+    }
+    CSortListCtrl* list = view_.CurrentList();
+    if (list == nullptr || list->GetItemCount() == 0 || list->GetSelectedCount() == 0) {
+        return;
+    }
+    MailJob job;
+    job.asRecorded = asRecorded;
+    job.devType = context_.store.devType;
+    job.cacheFolder = MailCacheFolder();
+    for (int row : list->GetSelectedRows()) {
+        if (const auto* record = reinterpret_cast<const CallRecord*>(list->GetItemData(row))) {
+            // Copied with its recording's place: a reload while the mail is made frees the record.
+            job.records.push_back(
+                {*record, context_.store.RecordingPathOf(FieldUtf8(record->filePath))});
+        }
+    }
+    if (job.records.empty()) {
+        return;
+    }
+    if (worker_.joinable()) {
+        worker_.join();  // the previous mail's worker has already reported; it is ending
+    }
+    sending_ = true;
+    worker_ = std::thread(&MailSender::Run, this, std::move(job));
+}
+
+void MailSender::Run(const MailJob& job) {
+    std::optional<HandOverResult> handOver;
+    try {
+        handOver = RunMailJob(job, &stop_).handOver;
+    } catch (const std::bad_alloc&) {
+        handOver = std::nullopt;  // out of memory: nothing was handed over
+    }
+    {
+        const std::lock_guard lock(resultMutex_);
+        result_ = handOver;
+    }
+    QMetaObject::invokeMethod(this, &MailSender::OnMailDone, Qt::QueuedConnection);
+}
+
+void MailSender::OnMailDone() {
+    std::optional<HandOverResult> result;
+    {
+        const std::lock_guard lock(resultMutex_);
+        result = std::exchange(result_, std::nullopt);
+    }
+    sending_ = false;
+    if (!result) {
+        ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(115), QMessageBox::Ok});
+        return;
+    }
+    switch (*result) {
+        case HandOverResult::kNoMailProgram:
+            ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(113), QMessageBox::Ok});
+            break;
+        case HandOverResult::kFailed:
+            ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(116), QMessageBox::Ok});
+            break;
+        case HandOverResult::kHandedOver:
+        case HandOverResult::kStopped:
+            break;
+    }
+}
+
+MailSender* RegisterMailCommands(COrvixView& view, ViewContext& context) {
+    auto* sender = new MailSender(view, context);
+    view.RegisterCommand(ID_EMAIL, [sender] { sender->Send(false); });
+    view.RegisterCommand(ID_EMAIL_AS_RECORDED, [sender] { sender->Send(true); });
+    return sender;
+}
+
+}  // namespace orvix::gui
