@@ -67,6 +67,15 @@ PhoneBookStatus CheckIndex(const File& file, int64_t index) {
     return index >= 0 && index < *count ? PhoneBookStatus::kDone : PhoneBookStatus::kOutOfRange;
 }
 
+// The file opened for changing the existing record at `index`.
+CardWrite OpenRecordForWriting(const fs::path& cardRoot, int64_t index) {
+    CardWrite write = OpenForWriting(cardRoot, /*create=*/false);
+    if (write.status == PhoneBookStatus::kDone) {
+        write.status = CheckIndex(write.file, index);
+    }
+    return write;
+}
+
 }  // namespace
 
 const char* PhoneBookStatusName(PhoneBookStatus status) {
@@ -161,13 +170,9 @@ PhoneBookAppend AppendContact(const fs::path& cardRoot, const PhoneBookRecord& r
 
 PhoneBookStatus WriteContact(const fs::path& cardRoot, int64_t index,
                              const PhoneBookRecord& record) {
-    CardWrite write = OpenForWriting(cardRoot, /*create=*/false);
+    CardWrite write = OpenRecordForWriting(cardRoot, index);
     if (write.status != PhoneBookStatus::kDone) {
         return write.status;
-    }
-    if (const PhoneBookStatus status = CheckIndex(write.file, index);
-        status != PhoneBookStatus::kDone) {
-        return status;
     }
     const int64_t at = index * kRecordSize;
     PhoneBookRecord before;
@@ -184,13 +189,9 @@ PhoneBookStatus WriteContact(const fs::path& cardRoot, int64_t index,
 }
 
 PhoneBookStatus DeleteContact(const fs::path& cardRoot, int64_t index) {
-    CardWrite write = OpenForWriting(cardRoot, /*create=*/false);
+    CardWrite write = OpenRecordForWriting(cardRoot, index);
     if (write.status != PhoneBookStatus::kDone) {
         return write.status;
-    }
-    if (const PhoneBookStatus status = CheckIndex(write.file, index);
-        status != PhoneBookStatus::kDone) {
-        return status;
     }
     const int64_t at = index * kRecordSize;
     uint8_t flag = 0;

@@ -64,6 +64,22 @@ protected:
         SetUp();
     }
 
+    // Starts the program on `card` with `settings`; returns the automatic backup's window once the
+    // card loader shows it.
+    CBackupDlg* ShowAutomaticBackup(const fs::path& card,
+                                    const std::vector<std::string>& settings) {
+        WriteSettings(settings);
+        ListCards({card});
+        SystemVolumes().Rescan();
+        StartFrame();
+        frame_->FireTimer(10);
+        EXPECT_TRUE(WaitIdle());
+        frame_->Timer20().stop();
+        frame_->FireTimer(20);
+        CBackupDlg* automatic = frame_->BackupDialog();
+        return WaitFor([&] { return automatic->isVisible(); }) ? automatic : nullptr;
+    }
+
     fs::path CardFile(const orvix::test::CardEntry& entry) const {
         std::string relative = entry.path;
         std::replace(relative.begin(), relative.end(), '\\', '/');
@@ -255,16 +271,8 @@ TEST_F(BackupDlgTest, AutomaticBackupAfterACardLoad) {
         std::vector<orvix::test::CardEntry> entries = {Entry(2, "0100", 1, 9),
                                                        Entry(4, "0200", 2, 10)};
         card_ = MakeCard(0, entries, {300, 400});
-        WriteSettings({"AutoBackup=1", "BackupDelFile=0"});
-        ListCards({card_});
-        SystemVolumes().Rescan();
-        StartFrame();
-        frame_->FireTimer(10);
-        ASSERT_TRUE(WaitIdle());
-        frame_->Timer20().stop();
-        frame_->FireTimer(20);
-        CBackupDlg* automatic = frame_->BackupDialog();
-        ASSERT_TRUE(WaitFor([&] { return automatic->isVisible(); }));
+        CBackupDlg* automatic = ShowAutomaticBackup(card_, {"AutoBackup=1", "BackupDelFile=0"});
+        ASSERT_NE(automatic, nullptr);
         EXPECT_TRUE(context_->IsBusy());  // the loader waits for the window
         if (start) {
             automatic->StartButton()->click();
@@ -281,15 +289,7 @@ TEST_F(BackupDlgTest, AutomaticBackupAfterACardLoad) {
 
 TEST_F(BackupDlgTest, ClosingTheProgramWhileTheAutomaticBackupWaitsEndsTheLoader) {
     const fs::path card = MakeCard(0, {Entry(2, "0100", 1, 9)}, {300});
-    WriteSettings({"AutoBackup=1"});
-    ListCards({card});
-    SystemVolumes().Rescan();
-    StartFrame();
-    frame_->FireTimer(10);
-    ASSERT_TRUE(WaitIdle());
-    frame_->Timer20().stop();
-    frame_->FireTimer(20);
-    ASSERT_TRUE(WaitFor([&] { return frame_->BackupDialog()->isVisible(); }));
+    ASSERT_NE(ShowAutomaticBackup(card, {"AutoBackup=1"}), nullptr);
     frame_->close();  // returns: the loader stops waiting
     frame_.reset();
 }
