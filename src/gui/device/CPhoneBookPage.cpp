@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
@@ -23,6 +24,15 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 
 QString TypeText(int type) {
     return type >= 0 && type < kContactTypeCount ? Lang(182 + type) : QString();
+}
+
+// The topmost selected row, or -1.
+int FirstSelectedRow(const QTableWidget& list) {
+    int row = -1;
+    for (const QModelIndex& index : list.selectionModel()->selectedRows()) {
+        row = row < 0 ? index.row() : std::min(row, index.row());
+    }
+    return row;
 }
 
 PhoneBookRecord RecordOfRow(const QTableWidget& list, int row, int type) {
@@ -188,13 +198,9 @@ void CPhoneBookPage::NewContact() {
 }
 
 void CPhoneBookPage::EditContact() {
-    const QList<QModelIndex> selected = list_->selectionModel()->selectedRows();
-    if (selected.isEmpty()) {
+    const int row = FirstSelectedRow(*list_);
+    if (row < 0) {
         return;
-    }
-    int row = selected.front().row();
-    for (const QModelIndex& index : selected) {
-        row = std::min(row, index.row());
     }
     CContactDlg dialog(CContactDlg::Mode::kEdit, RecordOfRow(*list_, row, RowType(row)), this);
     if (runDialog_(dialog) != QDialog::Accepted) {
@@ -216,13 +222,9 @@ void CPhoneBookPage::DeleteContacts() {
         return;
     }
     for (;;) {
-        const QList<QModelIndex> selected = list_->selectionModel()->selectedRows();
-        if (selected.isEmpty()) {
+        const int row = FirstSelectedRow(*list_);
+        if (row < 0) {
             return;
-        }
-        int row = selected.front().row();
-        for (const QModelIndex& index : selected) {
-            row = std::min(row, index.row());
         }
         if (DeleteContact(cardRoot_, RowIndex(row)) != PhoneBookStatus::kDone) {
             // The contact is still on the card, so its row stays.

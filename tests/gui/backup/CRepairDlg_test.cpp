@@ -64,6 +64,15 @@ protected:
         ASSERT_GE(index, 0);
         dialog_->DriveList()->setCurrentIndex(index);
     }
+    // Starts a repair of a three-recording card that waits on `lock` (held by the test).
+    fs::path StartHeldByLock(FolderLock& lock) {
+        const fs::path card = MakeUnloggedCard(3);
+        Open({card});
+        SelectCard(card);
+        EXPECT_EQ(lock.TryLock(card), FolderLock::Status::kLocked);
+        dialog_->Start();
+        return card;
+    }
     bool WaitUntilFinished() {
         return WaitFor([this] { return dialog_->StartButton()->isEnabled(); });
     }
@@ -150,13 +159,8 @@ TEST_F(RepairDlgTest, OffersOnlyRemovableDrives) {
 
 // The card lock held by the test keeps the repair waiting, so "while it runs" is certain.
 TEST_F(RepairDlgTest, WhileRunningStartAndEscapeDoNothing) {
-    const fs::path card = MakeUnloggedCard(3);
-    Open({card});
-    SelectCard(card);
     FolderLock lock;
-    ASSERT_EQ(lock.TryLock(card), FolderLock::Status::kLocked);
-
-    dialog_->Start();
+    const fs::path card = StartHeldByLock(lock);
     ASSERT_TRUE(dialog_->Running());
     dialog_->Start();
     QTest::keyClick(dialog_.get(), Qt::Key_Escape);
@@ -175,12 +179,8 @@ TEST_F(RepairDlgTest, WhileRunningStartAndEscapeDoNothing) {
 }
 
 TEST_F(RepairDlgTest, DestroyingTheWindowWaitsForTheRepair) {
-    const fs::path card = MakeUnloggedCard(3);
-    Open({card});
-    SelectCard(card);
     FolderLock lock;
-    ASSERT_EQ(lock.TryLock(card), FolderLock::Status::kLocked);
-    dialog_->Start();
+    const fs::path card = StartHeldByLock(lock);
     std::thread release([&lock] {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         lock.Unlock();
