@@ -2,7 +2,9 @@
 // painted frame of its main window (ORVIX_EXIT_AFTER_FIRST_FRAME=1 makes the program say so and
 // quit). Also a second start while one runs: from its start to its end, the running window having
 // been asked to come to the front. Under the X display in DISPLAY (run it with xvfb-run) when set,
-// else on the offscreen platform; the label says which. Target: first frame <= 300 ms.
+// else on the offscreen platform; the label says which. Target: first frame <= 300 ms. On a busy
+// machine the wall time mostly measures waiting for a core: cpu_ms, the processor time the program
+// had used by its first frame, says what the start itself costs.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "support/TempDir.h"
@@ -99,6 +104,25 @@ int ExitCodeOf(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// User and system time of a running process, all its threads, in milliseconds.
+double CpuMilliseconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');  // the program's name may hold spaces
+    if (end == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(end + 2));
+    std::string field;
+    double ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i >= 14) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks * 1000.0 / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 double Milliseconds(Clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -106,11 +130,13 @@ double Milliseconds(Clock::duration d) {
 void BM_FirstFrame(benchmark::State& state) {
     const Home home;
     double fastest = 1e9;
+    double cpu = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         const Child child = Start(home, true);
         const bool shown = child.pid > 0 && AwaitFirstFrame(child.out);
         const double ms = Milliseconds(Clock::now() - start);
+        cpu += shown ? CpuMilliseconds(child.pid) : 0;
         if (child.out >= 0) {
             ::close(child.out);
         }
@@ -126,6 +152,7 @@ void BM_FirstFrame(benchmark::State& state) {
         state.SetIterationTime(ms / 1000.0);
     }
     state.counters["fastest_ms"] = fastest;
+    state.counters["cpu_ms"] = cpu / static_cast<double>(state.iterations());
     state.SetLabel(PlatformLabel());
 }
 
