@@ -7,8 +7,11 @@
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
+#include "gui/app/BringToFront.h"
 #include "gui/app/CMainFrame.h"
 #include "gui/app/COrvixDoc.h"
+#include "gui/app/FirstFrameExit.h"
+#include "gui/app/InstanceChannel.h"
 #include "gui/audio/QtAudioSink.h"
 #include "gui/base/LangText.h"
 
@@ -38,8 +41,17 @@ QString COrvixApp::MainTitle() {
 
 bool COrvixApp::InitInstance() {
     if (!instanceLock_.TryAcquire()) {
+        InstanceChannel::SendActivate(InstanceChannel::SocketPath());
         return false;
     }
+    // Listening before the slow part of the start: a second start meanwhile waits in the queue.
+    instanceChannel_ = std::make_unique<InstanceChannel>();
+    instanceChannel_->Listen(InstanceChannel::SocketPath());
+    connect(instanceChannel_.get(), &InstanceChannel::ActivateRequested, this, [this] {
+        if (mainFrame_) {
+            BringToFront(*mainFrame_);
+        }
+    });
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
     SetConfiguredAnsiCodePage(GetSettingInt("CodePage"));
     SystemVolumes().SetCardFoldersSetting(GetSettingString("CardFolders"));
@@ -62,6 +74,7 @@ bool COrvixApp::InitInstance() {
     } else {
         mainFrame_->resize(size);
     }
+    ExitAfterFirstFrameIfAsked(*mainFrame_);
     mainFrame_->show();
     return true;
 }
@@ -77,6 +90,7 @@ int COrvixApp::ExitInstance(int result) {
         context_->waveOut.Close();
     }
     context_.reset();
+    instanceChannel_.reset();
     instanceLock_.Release();
     return result;
 }

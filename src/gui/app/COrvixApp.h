@@ -1,7 +1,7 @@
 #pragma once
-// The application object: single instance, language and device type at start, the record store
-// (through its AppContext), the wave output engine, the main window, and an orderly end. Lives on
-// the UI thread for the whole process.
+// The application object: single instance (a second start brings the running window to the front),
+// language and device type at start, the record store (through its AppContext), the wave output
+// engine, the main window, and an orderly end. Lives on the UI thread for the whole process.
 #include <QApplication>
 #include <memory>
 
@@ -12,6 +12,7 @@ namespace orvix::gui {
 class AppContext;
 class CMainFrame;
 class COrvixDoc;
+class InstanceChannel;
 
 inline constexpr const char* kVersionText = "1.0.0.17 20110810";
 
@@ -37,6 +38,7 @@ public:
 
 private:
     SingleInstanceLock instanceLock_;
+    std::unique_ptr<InstanceChannel> instanceChannel_;
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<COrvixDoc> document_;
     std::unique_ptr<CMainFrame> mainFrame_;

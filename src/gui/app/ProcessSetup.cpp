@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <QByteArray>
-#include <QCoreApplication>
 
 namespace orvix::gui {
 
@@ -15,7 +14,6 @@ void PrepareProcessBeforeApplication() {
     if (!flags.contains("--disable-gpu")) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", (flags + " --disable-gpu").trimmed());
     }
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }
 
 }  // namespace orvix::gui

@@ -1,6 +1,6 @@
 #pragma once
 // What the process must settle before the application object exists: the embedded browser runs
-// without its sandbox as root and without a GPU, and shares OpenGL contexts. Main thread, once.
+// without its sandbox as root and without a GPU. Main thread, once.
 namespace orvix::gui {
 
 void PrepareProcessBeforeApplication();

@@ -3,19 +3,25 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace orvix::gui {
 
 SingleInstanceLock::SingleInstanceLock() = default;
 
-QString SingleInstanceLock::LockFilePath() {
+QString SingleInstanceLock::RuntimeFolder() {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (folder.isEmpty() || !QDir(folder).exists()) {
         folder = QDir::tempPath() + QStringLiteral("/orvix-%1").arg(::getuid());
-        QDir().mkpath(folder);
+        // Owner only, like a real runtime folder: other users may not reach the lock or the socket.
+        QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    return folder + QStringLiteral("/Palvero Mutex.lock");
+    return folder;
+}
+
+QString SingleInstanceLock::LockFilePath() {
+    return RuntimeFolder() + QStringLiteral("/Palvero Mutex.lock");
 }
 
 bool SingleInstanceLock::TryAcquire() {

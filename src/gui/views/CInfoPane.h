@@ -1,8 +1,9 @@
 #pragma once
 // The information page: the web page named by the "Web" setting (from its first "http://" on),
-// in an embedded browser when the program was built with Qt WebEngine, else as a link that opens
-// the system browser. Blank when the setting holds no "http://". The address is read once; the
-// browser is made when the page is first shown, so a start without it costs nothing. UI thread.
+// in an embedded browser when the browser module sits beside the program, else as a link that
+// opens the system browser. Blank when the setting holds no "http://". The address is read once;
+// the browser (and its module) is loaded when the page is first shown, so a start without it costs
+// nothing. UI thread.
 #include <QString>
 #include <QWidget>
 

@@ -1,6 +1,7 @@
 #include "gui/views/ImageLists.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QStyle>
 
 // Resources of a static library must be registered by hand.
@@ -17,17 +18,22 @@ struct Picture {
     QStyle::StandardPixmap fallback;
 };
 
-QIcon Load(const Picture& p) {
-    static const bool registered = [] {
+// Drawing one picture proves the icon engine can draw them all; drawing each at start would cost
+// every start the time to draw pictures no one has seen yet.
+bool CanDrawPictures() {
+    static const bool can = [] {
         InitOrvixResources();
-        return true;
+        return !QIcon(QStringLiteral(":/icons/play.svg")).pixmap(16, 16).isNull();
     }();
-    (void)registered;
-    QIcon icon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(p.file)));
-    if (icon.pixmap(16, 16).isNull()) {
-        icon = QApplication::style()->standardIcon(p.fallback);
+    return can;
+}
+
+QIcon Load(const Picture& p) {
+    const QString file = QStringLiteral(":/icons/%1.svg").arg(QLatin1String(p.file));
+    if (CanDrawPictures() && QFile::exists(file)) {
+        return QIcon(file);
     }
-    return icon;
+    return QApplication::style()->standardIcon(p.fallback);
 }
 
 // Pictures of the records: call types, the recording, the categories.

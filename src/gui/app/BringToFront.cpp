@@ -1,0 +1,16 @@
+#include "gui/app/BringToFront.h"
+
+#include <QWidget>
+
+namespace orvix::gui {
+
+void BringToFront(QWidget& window) {
+    if (window.isMinimized()) {
+        window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    }
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+}  // namespace orvix::gui
