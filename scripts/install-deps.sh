@@ -8,7 +8,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-webengine-dev qt6-svg-dev
     libgsm1-dev libxlsxwriter-dev libicu-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth x11-apps imagemagick xdg-utils openbox
+    xvfb xauth x11-apps imagemagick xdg-utils openbox xdotool
     fonts-noto-cjk fonts-dejavu-core
     sox ffmpeg python3 python3-openpyxl pulseaudio pulseaudio-utils mtools
     clang libclang-rt-14-dev clang-format clang-tidy

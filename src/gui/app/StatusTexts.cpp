@@ -1,16 +1,40 @@
 #include "gui/app/StatusTexts.h"
 
+#include "core/platform/Language.h"
 #include "core/store/RecordCategory.h"
 #include "gui/base/LangText.h"
 
 namespace orvix::gui {
+
+namespace {
+
+constexpr QChar kFirstStrongIsolate(0x2068);
+constexpr QChar kPopDirectionalIsolate(0x2069);
+
+// A figure with its unit as one run. In a right-to-left line a figure next to a letter unit is
+// ordered with its neighbours and can run into them ("GB3.50", "256.00ساعة"): the unit gets a
+// blank and both are isolated, the run's direction taken from the unit (a Latin "GB" follows the
+// figure on its right, an Arabic unit reads before it from the right).
+QString Figure(const QString& number, const QString& unit) {
+    if (CurrentLanguage() != kArabic) {
+        return number + unit;
+    }
+    QString run = number;
+    if (!unit.isEmpty()) {
+        run += QLatin1Char(' ') + unit;
+    }
+    return kFirstStrongIsolate + run + kPopDirectionalIsolate;
+}
+
+}  // namespace
 
 QString CategoryStatusText(int paneId, int count, int devType) {
     if (paneId == 0) {
         return SettingText(devType != 0 ? "Device2" : "Device");
     }
     if (paneId >= 1 && paneId <= 10) {
-        return QStringLiteral("%1:  %2").arg(Lang(CategoryLabelTextId(paneId))).arg(count);
+        return QStringLiteral("%1:  %2").arg(Lang(CategoryLabelTextId(paneId)),
+                                             Figure(QString::number(count), QString()));
     }
     if (paneId == 11) {
         return Lang(6);
@@ -31,9 +55,9 @@ QString DiskStatusText(bool showingBackup, std::optional<uint64_t> freeBytes, in
         unit = QStringLiteral("GB");
     }
     const double timeLeft = freeMb / (devType == 1 ? 5.625 : 14.0);
-    return QStringLiteral("%1: %2(%3: %4%5, %6: %7%8)")
-        .arg(Lang(142), placeLabel, Lang(146), QString::number(shown, 'f', 2), unit, Lang(147),
-             QString::number(timeLeft, 'f', 2), Lang(148));
+    return QStringLiteral("%1: %2(%3: %4, %5: %6)")
+        .arg(Lang(142), placeLabel, Lang(146), Figure(QString::number(shown, 'f', 2), unit),
+             Lang(147), Figure(QString::number(timeLeft, 'f', 2), Lang(148)));
 }
 
 }  // namespace orvix::gui

@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QResizeEvent>
+#include <QStyle>
 #include <algorithm>
 #include <chrono>
+#include <numeric>
 #include <optional>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include "core/settings/Settings.h"
 #include "core/store/RecordingLocation.h"
 #include "gui/audio/CWaveformCtrl.h"
+#include "gui/audio/ElidingButton.h"
 #include "gui/base/LangText.h"
 #include "gui/views/CSortListCtrl.h"
 
@@ -32,6 +35,10 @@ constexpr int kPauseText = 191;
 constexpr int kStopText = 192;
 
 constexpr auto kStopWait = std::chrono::milliseconds(500);
+
+constexpr int kButtonHeight = 25;
+constexpr int kButtonGap = 3;
+constexpr int kMargin = 2;
 
 // Button order in buttons_, with each button's id and text.
 constexpr struct {
@@ -55,7 +62,7 @@ CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
     waveform->SetSurfaceLock(&decodeLock);
     connect(waveform, &CWaveformCtrl::seekRequested, this, &CPlayerPane::OnWaveformSeek);
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        auto* button = new QPushButton(this);
+        auto* button = new ElidingButton(this);
         const int id = kButtons[i].id;
         button->setObjectName(QString::number(id));
         button->setAutoDefault(false);
@@ -503,7 +510,7 @@ void CPlayerPane::OnStep(int direction) {
 
 void CPlayerPane::SetButtonTexts() {
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->setText(Lang(kButtons[i].text));
+        buttons_[i]->SetFullText(Lang(kButtons[i].text));
     }
 }
 
@@ -516,32 +523,93 @@ void CPlayerPane::UpdateButtons() {
                         : id == IDC_PLAY_SELECTION ? kPlaySelectionText
                                                    : kPlayMarkedText;
         const bool pauseLabel = id == active && playState == PLAY_PLAYING;
-        Button(id)->setText(Lang(pauseLabel ? kPauseText : own));
+        static_cast<ElidingButton*>(Button(id))->SetFullText(Lang(pauseLabel ? kPauseText : own));
     }
 }
 
 void CPlayerPane::ApplyLanguage() {
     SetButtonTexts();
-    UpdateButtons();  // a playing mode keeps its pause label
+    UpdateButtons();            // a playing mode keeps its pause label
+    LayOut(width(), height());  // the new texts may need other widths
+    // New labels may take the time strip to more or fewer rows, which blanks the waveform.
+    const int waveHeight = waveform->WaveHeight();
     waveform->RedrawTimeStrip();
+    if (waveform->WaveHeight() != waveHeight) {
+        ScheduleRedraw();
+    }
+}
+
+std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
+    // What each button needs for the longest text it shows: a play button also says "Pause".
+    std::array<int, 6> needs{};
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        const int id = kButtons[i].id;
+        const bool playsAMode = id == IDC_PLAY || id == IDC_PLAY_SELECTION || id == IDC_PLAY_MARKED;
+        needs[i] = buttons_[i]->WidthFor(Lang(kButtons[i].text));
+        if (playsAMode) {
+            needs[i] = std::max(needs[i], buttons_[i]->WidthFor(Lang(kPauseText)));
+        }
+    }
+    const int count = static_cast<int>(needs.size());
+    const int equal = std::max(available / count, 0);
+    std::array<int, 6> widths{};
+    if (*std::max_element(needs.begin(), needs.end()) <= equal) {
+        // Equal buttons while every text fits in an equal share; the odd pixels go to the first.
+        for (int i = 0; i < count; ++i) {
+            widths[i] = equal + (i < available % count ? 1 : 0);
+        }
+        return widths;
+    }
+    const int total = std::accumulate(needs.begin(), needs.end(), 0);
+    if (total <= available) {
+        // Each keeps what it needs and the rest is shared out, so no text is cut.
+        const int extra = available - total;
+        for (int i = 0; i < count; ++i) {
+            widths[i] = needs[i] + extra / count + (i < extra % count ? 1 : 0);
+        }
+        return widths;
+    }
+    // Too narrow for every whole text: each gives up the same part of its need, and is elided.
+    for (int i = 0; i < count; ++i) {
+        widths[i] =
+            static_cast<int>(static_cast<int64_t>(needs[i]) * std::max(available, 0) / total);
+    }
+    return widths;
 }
 
 void CPlayerPane::LayOut(int cx, int cy) {
-    waveform->setGeometry(2, 2, std::max(cx - 4, 0), std::max(cy - 29, 0));
-    const int w = std::max((cx - 16) / 6, 0);
-    const int y = cy - 26;
-    Button(IDC_PREVIOUS)->setGeometry(2, y, w, 25);
-    Button(IDC_PLAY)->setGeometry(w + 5, y, w, 25);
-    Button(IDC_PLAY_SELECTION)->setGeometry(2 * w + 8, y, w, 25);
-    Button(IDC_PLAY_MARKED)->setGeometry(3 * w + 11, y, w, 25);
-    Button(IDC_STOP)->setGeometry(4 * w + 14, y, w, 25);
-    Button(IDC_NEXT)->setGeometry(5 * w + 17, y, w, 25);
+    waveform->setGeometry(kMargin, kMargin, std::max(cx - 2 * kMargin, 0),
+                          std::max(cy - kButtonHeight - 4, 0));
+    const int count = static_cast<int>(buttons_.size());
+    const std::array<int, 6> widths = ButtonWidths(cx - 2 * kMargin - (count - 1) * kButtonGap);
+    const QRect pane(0, 0, cx, cy);
+    int x = kMargin;
+    for (int i = 0; i < count; ++i) {
+        const QRect place(x, cy - kButtonHeight - 1, widths[i], kButtonHeight);
+        // The row reads from the right in a right-to-left language, as the rest of the window.
+        buttons_[i]->setGeometry(QStyle::visualRect(layoutDirection(), pane, place));
+        x += widths[i] + kButtonGap;
+    }
+}
+
+void CPlayerPane::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LayoutDirectionChange || event->type() == QEvent::FontChange) {
+        LayOut(width(), height());
+    }
 }
 
 void CPlayerPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     LayOut(event->size().width(), event->size().height());
-    if (event->oldSize() == event->size() || currentRecord.filePath[0] == 0) {
+    if (event->oldSize() == event->size()) {
+        return;
+    }
+    ScheduleRedraw();
+}
+
+void CPlayerPane::ScheduleRedraw() {
+    if (currentRecord.filePath[0] == 0) {
         return;
     }
     // Draw again at the new size once the sizing has settled; the sound goes on meanwhile.

@@ -31,6 +31,7 @@ namespace orvix::gui {
 
 class CSortListCtrl;
 class CWaveformCtrl;
+class ElidingButton;
 
 class CPlayerPane : public QWidget, public IPlayerPane {
     Q_OBJECT
@@ -94,6 +95,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -128,10 +130,14 @@ private:
     void HighlightRow(bool on);
     void FindCurrentRowAgain();
     void LayOut(int cx, int cy);
+    // Widths of the six buttons in a row `available` pixels wide (see the .cpp).
+    std::array<int, 6> ButtonWidths(int available) const;
+    // Draws the waveform again at its present size once the sizing has settled.
+    void ScheduleRedraw();
 
     CWaveOutPlayer& engine_;
     CWaveformCtrl* waveform = nullptr;
-    std::array<QPushButton*, 6> buttons_{};
+    std::array<ElidingButton*, 6> buttons_{};
 
     int playPosition = 0;
     int blockCount = 0;

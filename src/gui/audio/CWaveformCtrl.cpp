@@ -1,5 +1,6 @@
 #include "gui/audio/CWaveformCtrl.h"
 
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPen>
@@ -20,6 +21,7 @@ CWaveformCtrl::CWaveformCtrl(QWidget* parent) : QWidget(parent) {
                             QStringLiteral("DejaVu Sans")});
     stripFont_.setPixelSize(14);  // a 16-pixel character cell
     SetBkColor(QColor(0, 0, 0));
+    ArrangeStrip();
     RecreateSurface();
     RedrawTimeStrip();
 }
@@ -32,13 +34,44 @@ std::unique_lock<std::mutex> CWaveformCtrl::LockSurface() const {
 }
 
 bool CWaveformCtrl::GeometryIsCurrent() const {
-    return width_ == std::max(width(), 0) && areaHeight_ == std::max(height() - kStripHeight, 0);
+    return width_ == std::max(width(), 0) && areaHeight_ == std::max(height() - stripHeight_, 0);
+}
+
+void CWaveformCtrl::ArrangeStrip() {
+    // Measured with the widest times the recording can show, so that the rows stay put while
+    // the position runs and the waveform above keeps its height.
+    const int widest = std::max(totalSeconds_, 0);
+    const QStringList items = TimeStripItems(widest, widest, widest, widest, widest);
+    arrangement_ = ArrangeTimeStrip(stripFont_, items, std::max(width(), 0));
+    const int rowsHeight =
+        5 + arrangement_.rows * QFontMetrics(arrangement_.font).lineSpacing() + 4;
+    stripHeight_ = std::max(kStripHeight, rowsHeight);
+}
+
+std::vector<QRect> CWaveformCtrl::StripItemRects() const {
+    const QFontMetrics metrics(arrangement_.font);
+    const int count = static_cast<int>(stripItems_.size());
+    std::vector<QRect> rects;
+    for (int first = 0; first < count; first += arrangement_.perRow) {
+        const int row = first / arrangement_.perRow;
+        const int rowWidth =
+            TimeStripRowWidth(arrangement_, stripItems_, first, arrangement_.perRow);
+        int x = std::max((width_ - rowWidth) / 2, 0);
+        const int y = areaHeight_ + 5 + row * metrics.lineSpacing();
+        for (int i = first; i < std::min(first + arrangement_.perRow, count); ++i) {
+            const int w = std::min(metrics.horizontalAdvance(stripItems_[i]), width_ - x);
+            const int left = layoutDirection() == Qt::RightToLeft ? width_ - x - w : x;
+            rects.emplace_back(left, y, std::max(w, 0), metrics.height());
+            x += w + arrangement_.gap;
+        }
+    }
+    return rects;
 }
 
 void CWaveformCtrl::RecreateSurface() {
     auto lock = LockSurface();
     width_ = std::max(width(), 0);
-    areaHeight_ = std::max(height() - kStripHeight, 0);
+    areaHeight_ = std::max(height() - stripHeight_, 0);
     const int surfaceHeight = areaHeight_ - 2;
     if (width_ > 0 && surfaceHeight > 0) {
         surface_ = QImage(width_, surfaceHeight, QImage::Format_RGB32);
@@ -86,6 +119,15 @@ void CWaveformCtrl::Reset() {
     }
     RedrawTimeStrip();
     update();
+}
+
+void CWaveformCtrl::SetTotalSeconds(int seconds) {
+    totalSeconds_ = seconds;
+    const int before = stripHeight_;
+    ArrangeStrip();
+    if (stripHeight_ != before) {
+        RecreateSurface();
+    }
 }
 
 void CWaveformCtrl::SetMarkedSegment(int startSeconds, int endSeconds) {
@@ -154,9 +196,17 @@ void CWaveformCtrl::RedrawTimeStrip() {
     selectionStartSeconds_ = SecondsAt(lo);
     selectionEndSeconds_ = SecondsAt(hi);
     selectionLengthSeconds_ = SecondsAt(hi - lo);
+    const int before = stripHeight_;
+    ArrangeStrip();  // the labels may be those of another language now
+    if (stripHeight_ != before) {
+        RecreateSurface();
+        update();
+    }
+    stripItems_ = TimeStripItems(selectionStartSeconds_, selectionEndSeconds_,
+                                 selectionLengthSeconds_, positionSeconds_, totalSeconds_);
     stripText_ = TimeStripText(selectionStartSeconds_, selectionEndSeconds_,
                                selectionLengthSeconds_, positionSeconds_, totalSeconds_);
-    update(0, areaHeight_, width(), kStripHeight);
+    update(0, areaHeight_, width(), stripHeight_);
 }
 
 void CWaveformCtrl::SetBkColor(const QColor& colour) {
@@ -203,15 +253,23 @@ void CWaveformCtrl::paintEvent(QPaintEvent*) {
         painter.setPen(CursorColour());
         painter.drawLine(cursorX_, 0, cursorX_, surfaceHeight - 1);
     }
-    painter.fillRect(0, areaHeight_, width_, kStripHeight, background_);
+    painter.fillRect(0, areaHeight_, width_, stripHeight_, background_);
     painter.setPen(Qt::white);
-    painter.setFont(stripFont_);
-    painter.drawText(QRect(0, areaHeight_ + 5, width_, kStripHeight - 5),
-                     Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, stripText_);
+    painter.setFont(arrangement_.font);
+    const QFontMetrics metrics(arrangement_.font);
+    const std::vector<QRect> rects = StripItemRects();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const QString& item = stripItems_[static_cast<int>(i)];
+        const QString shown = metrics.horizontalAdvance(item) > rects[i].width()
+                                  ? metrics.elidedText(item, Qt::ElideRight, rects[i].width())
+                                  : item;
+        painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip, shown);
+    }
 }
 
 void CWaveformCtrl::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    ArrangeStrip();
     if (GeometryIsCurrent()) {
         return;  // the size a reset already took over while the widget was hidden
     }

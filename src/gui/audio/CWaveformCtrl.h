@@ -1,16 +1,19 @@
 #pragma once
 // The waveform display of the player: the recording drawn one second at a time into an off-screen
 // surface, the marked segment as a band behind it, the play cursor, a selection dragged with the
-// mouse (shown inverted) and a strip of five times underneath. It knows nothing of files or
-// codings: the owner hands it lengths in seconds and PCM. A double click asks the owner to play
-// from the clicked second (seekRequested, always delivered later through the event loop).
+// mouse (shown inverted) and a strip of five times underneath, in as many rows as its width needs.
+// It knows nothing of files or codings: the owner hands it lengths in seconds and PCM. A double
+// click asks the owner to play from the clicked second (seekRequested, always delivered later
+// through the event loop).
 //
 // Threads: DrawSamples may be called from any thread while the caller holds the surface lock
 // given to SetSurfaceLock; RedrawWaveform from any thread. Everything else on the UI thread.
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QRect>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <atomic>
 #include <cstdint>
@@ -18,12 +21,14 @@
 #include <vector>
 
 #include "core/audio/WaveformBuilder.h"
+#include "gui/audio/TimeStripText.h"
 
 namespace orvix::gui {
 
 class CWaveformCtrl : public QWidget {
     Q_OBJECT
 public:
+    // Height of a one-row time strip; a narrow control gives its strip more rows.
     static constexpr int kStripHeight = 25;
     // While samples are drawn, the screen follows at most this often.
     static constexpr int kFillRepaintMs = 40;
@@ -37,7 +42,9 @@ public:
 
     // Clears the selection, lengths, cursor and mark and blanks the surface.
     void Reset();
-    void SetTotalSeconds(int seconds) { totalSeconds_ = seconds; }
+    // May change the strip's rows (a recording of 100 hours or more has wider times), which
+    // blanks the surface: call it before drawing.
+    void SetTotalSeconds(int seconds);
     // Paints the mark band into the surface when start < end and a length is known.
     void SetMarkedSegment(int startSeconds, int endSeconds);
     // Draws `count` samples as second `second` of `seconds` into the surface; the screen follows
@@ -46,6 +53,8 @@ public:
     // Shows the surface alone: the play cursor goes away.
     void RedrawWaveform();
     void SetPlayPosition(int seconds, int totalSeconds);
+    // Takes the times and labels afresh. When new labels change the strip's rows, the surface is
+    // blanked at its new height and the owner draws again.
     void RedrawTimeStrip();
     void SetBkColor(const QColor& colour);
 
@@ -64,6 +73,12 @@ public:
     const QString& StripText() const { return stripText_; }
     int WaveWidth() const { return width_; }
     int WaveHeight() const { return areaHeight_; }
+    int StripHeight() const { return stripHeight_; }
+    // The strip's items as drawn, their font and their rectangles (mirrored in a right-to-left
+    // layout); an item wider than its rectangle is cut with "…".
+    const QStringList& StripItems() const { return stripItems_; }
+    const QFont& StripFont() const { return arrangement_.font; }
+    std::vector<QRect> StripItemRects() const;
     // A copy of the surface, taken under the surface lock.
     QImage SurfaceSnapshot() const;
     // Columns [first, last) shown inverted, empty when there is no selection band.
@@ -90,6 +105,8 @@ protected:
 private:
     std::unique_lock<std::mutex> LockSurface() const;
     bool GeometryIsCurrent() const;
+    // Chooses the strip's rows for the current width, labels and total length.
+    void ArrangeStrip();
     void RecreateSurface();
     void RequestUpdate();
     void ScheduleRepaint();  // UI thread
@@ -107,6 +124,9 @@ private:
     QColor background_{0, 0, 0};
     QFont stripFont_;
     QString stripText_;
+    QStringList stripItems_;
+    TimeStripArrangement arrangement_;
+    int stripHeight_ = kStripHeight;
 
     int anchorX_ = 0;
     int anchorY_ = 0;

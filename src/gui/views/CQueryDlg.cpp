@@ -1,5 +1,6 @@
 #include "gui/views/CQueryDlg.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
@@ -77,8 +78,14 @@ CQueryDlg::CQueryDlg(ViewContext& context, int paneId, QWidget* parent)
     end_ = new QDateTimeEdit(QDateTime::currentDateTime(), this);
     end_->setObjectName(QStringLiteral("1008"));
     for (QDateTimeEdit* picker : {start_, end_}) {
+        // Dates and times read left to right in every language. The editor orders its fields by
+        // its direction when the format is set: in a mirrored window it would show the time
+        // backwards ("50:29:21"). The calendar keeps the window's direction: its weekdays do run
+        // from the right.
+        picker->setLayoutDirection(Qt::LeftToRight);
         picker->setDisplayFormat(PickerFormat());
         picker->setCalendarPopup(true);
+        picker->calendarWidget()->setLayoutDirection(layoutDirection());
     }
     numberCheck_ = check(1049, 12);
     numberLabel_ = label(1059, 12);

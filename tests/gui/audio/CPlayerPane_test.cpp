@@ -455,12 +455,19 @@ TEST(PlayerPaneTest, ResizingRedrawsWithoutStoppingTheSound) {
     rig.StepToEnd();
     EXPECT_TRUE(rig.Played() == reference) << "one run, no gap, no restart";
 
-    // The layout: waveform at (2, 2), six buttons in a row 26 pixels from the bottom.
+    // The layout: waveform at (2, 2), six buttons in a row 26 pixels from the bottom, from the
+    // left margin to the right one, 3 pixels apart.
     EXPECT_EQ(rig.pane->Waveform()->geometry(), QRect(2, 2, 500, 151));
-    const int w = (504 - 16) / 6;
-    EXPECT_EQ(rig.pane->Button(CPlayerPane::IDC_PREVIOUS)->geometry(), QRect(2, 154, w, 25));
-    EXPECT_EQ(rig.pane->Button(CPlayerPane::IDC_PLAY)->geometry(), QRect(w + 5, 154, w, 25));
-    EXPECT_EQ(rig.pane->Button(CPlayerPane::IDC_NEXT)->geometry(), QRect(5 * w + 17, 154, w, 25));
+    int x = 2;
+    for (int id :
+         {CPlayerPane::IDC_PREVIOUS, CPlayerPane::IDC_PLAY, CPlayerPane::IDC_PLAY_SELECTION,
+          CPlayerPane::IDC_PLAY_MARKED, CPlayerPane::IDC_STOP, CPlayerPane::IDC_NEXT}) {
+        const QRect place = rig.pane->Button(id)->geometry();
+        EXPECT_EQ(place.topLeft(), QPoint(x, 154)) << id;
+        EXPECT_EQ(place.height(), 25);
+        x = place.right() + 1 + 3;
+    }
+    EXPECT_EQ(x - 3, 504 - 2) << "the row ends at the right margin";
 }
 
 TEST(PlayerPaneTest, DestroyedWhileDecoding) {

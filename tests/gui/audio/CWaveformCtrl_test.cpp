@@ -43,7 +43,7 @@ void DoubleClick(QWidget* w, QPoint p) {
     Release(w, p);
 }
 
-// A 600 x 100 waveform area over its 25-pixel strip, with English labels.
+// A 600 x 100 waveform area over its strip, with English labels.
 class WaveformTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -58,6 +58,13 @@ protected:
         wave_->setGeometry(0, 0, 600, 100 + CWaveformCtrl::kStripHeight);
         host_->resize(700, 200);
         host_->show();
+        Size(600, 100);
+    }
+    // Sizes the control so that its waveform area is `areaHeight` high over a strip of as many
+    // rows as `width` needs.
+    void Size(int width, int areaHeight) {
+        wave_->resize(width, areaHeight + CWaveformCtrl::kStripHeight);
+        wave_->resize(width, areaHeight + wave_->StripHeight());
     }
     void TearDown() override {
         host_.reset();
@@ -178,7 +185,7 @@ TEST_F(WaveformTest, MarkBandCoversItsSecondsOnly) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " px, " << c.start << ".." << c.end);
-        wave_->resize(c.width, 100 + CWaveformCtrl::kStripHeight);
+        Size(c.width, 100);
         wave_->Reset();
         wave_->SetTotalSeconds(c.total);
         wave_->SetMarkedSegment(c.start, c.end);
@@ -228,7 +235,7 @@ TEST_F(WaveformTest, ResizeBlanksTheSurfaceAtTheNewSize) {
     wave_->SetTotalSeconds(2);
     auto tone = test::Tone(300, 8000, 20000);
     wave_->DrawSamples(8000, tone.data(), 0, 2);
-    wave_->resize(400, 80 + CWaveformCtrl::kStripHeight);
+    Size(400, 80);
     QImage surface = wave_->SurfaceSnapshot();
     EXPECT_EQ(surface.size(), QSize(400, 78));
     QImage blank(surface.size(), QImage::Format_RGB32);

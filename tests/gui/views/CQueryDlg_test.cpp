@@ -1,5 +1,6 @@
 #include "gui/views/CQueryDlg.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLineEdit>
@@ -134,6 +135,37 @@ TEST_F(QueryTest, ClosingWaitsForTheSearchToEnd) {
     dialog.reject();
     EXPECT_FALSE(dialog.SearchRunning());
     EXPECT_FALSE(context_->IsBusy());
+}
+
+TEST_F(QueryTest, DatesAndTimesReadLeftToRightInAMirroredWindow) {
+    SetCurrentLanguage(kArabic);
+    ApplyLanguageLook();
+    CQueryDlg dialog(*context_, 1);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+    for (int id : {1058, 1008}) {
+        SCOPED_TRACE(id);
+        auto* picker = Control<QDateTimeEdit>(dialog, id);
+        picker->setDateTime(QDateTime(QDate(2026, 12, 14), QTime(21, 29, 50)));
+        auto* editor = picker->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        ASSERT_TRUE(editor->text().contains(QStringLiteral("21:29:50")))
+            << editor->text().toStdString();
+        // Walking across the field from the left meets the characters in their written order,
+        // the first one at the left edge.
+        const int y = editor->height() / 2;
+        int previous = editor->cursorPositionAt(QPoint(1, y));
+        EXPECT_LE(previous, 1);
+        for (int x = 2; x < editor->width(); ++x) {
+            const int position = editor->cursorPositionAt(QPoint(x, y));
+            ASSERT_GE(position, previous) << "at x " << x;
+            previous = position;
+        }
+        EXPECT_EQ(previous, editor->text().size());
+        // The calendar's weekdays still run from the right, as the window does.
+        EXPECT_EQ(picker->calendarWidget()->layoutDirection(), Qt::RightToLeft);
+    }
 }
 
 }  // namespace
