@@ -62,6 +62,7 @@ bool COrvixApp::InitInstance() {
     } else {
         mainFrame_->resize(size);
     }
+    mainFrame_->RestoreWindowState();
     mainFrame_->show();
     return true;
 }
