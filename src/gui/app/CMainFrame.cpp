@@ -84,6 +84,14 @@ int LanguageOfCommand(int id) {
 
 constexpr int kStatusSpacing = 4;
 
+// What a pane needs to show its text whole, the skin's padding and frame included (a fixed
+// width would leak into its size hint).
+int StatusTextWidth(const QLabel& pane) {
+    const QMargins margins = pane.contentsMargins();
+    return pane.fontMetrics().horizontalAdvance(pane.text()) + margins.left() + margins.right() +
+           2 * (pane.frameWidth() + pane.margin()) + std::max(0, pane.indent()) + 2;
+}
+
 // Tells when a status pane's font changed: the language's font arrives after its texts, and the
 // panes' widths follow the texts' widths.
 class FontChangeWatcher : public QObject {
@@ -94,7 +102,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::FontChange) {
-            changed_();
+            // After the label itself has taken the font in: its size hint is new only then.
+            QTimer::singleShot(0, this, changed_);
         }
         return QObject::eventFilter(watched, event);
     }
@@ -260,9 +269,7 @@ void CMainFrame::ResizeStatusPanes() {
     for (int i = 1; i < 5; ++i) {
         const QLabel* pane = statusPanes_[i];
         // The bar's own spacing comes off each pane, so the four fill the window's width.
-        texts[i] = pane->text().isEmpty()
-                       ? 0
-                       : pane->fontMetrics().horizontalAdvance(pane->text()) + kStatusSpacing;
+        texts[i] = pane->text().isEmpty() ? 0 : StatusTextWidth(*pane) + kStatusSpacing;
     }
     const std::array<int, 5> widths = StatusPaneWidths(w, texts);
     for (int i = 1; i < 5; ++i) {

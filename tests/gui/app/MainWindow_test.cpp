@@ -305,7 +305,7 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
         for (const QSize size : {QSize(900, 600), QSize(800, 520)}) {
             SCOPED_TRACE(Lang(66).toStdString() + " " + std::to_string(size.width()));
             frame_->resize(size);
-            QApplication::processEvents();
+            QTest::qWait(50);  // the language's font reaches the panes through posted events
             for (QAction* action : View()->RecordToolBar()->actions()) {
                 if (action->isVisible() && !action->isSeparator()) {
                     QWidget* button = View()->RecordToolBar()->widgetForAction(action);
@@ -317,7 +317,8 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
             }
             for (QLabel* pane : frame_->statusBar()->findChildren<QLabel*>()) {
                 if (!pane->text().isEmpty()) {
-                    EXPECT_GE(pane->width(), pane->fontMetrics().horizontalAdvance(pane->text()))
+                    EXPECT_GE(pane->contentsRect().width(),
+                              pane->fontMetrics().horizontalAdvance(pane->text()))
                         << pane->text().toStdString();
                 }
             }
