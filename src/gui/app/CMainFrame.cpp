@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -271,9 +272,24 @@ void CMainFrame::ResizeStatusPanes() {
         // The bar's own spacing comes off each pane, so the four fill the window's width.
         texts[i] = pane->text().isEmpty() ? 0 : StatusTextWidth(*pane) + kStatusSpacing;
     }
-    const std::array<int, 5> widths = StatusPaneWidths(w, texts);
-    for (int i = 1; i < 5; ++i) {
-        statusPanes_[i]->setFixedWidth(std::max(0, widths[i] - kStatusSpacing));
+    auto apply = [this, &texts](int width) {
+        const std::array<int, 5> widths = StatusPaneWidths(width, texts);
+        for (int i = 1; i < 5; ++i) {
+            statusPanes_[i]->setFixedWidth(std::max(0, widths[i] - kStatusSpacing));
+        }
+    };
+    apply(w);
+    // The bar's margins differ by style: what runs past its edge is shared out again.
+    QStatusBar* bar = statusBar();
+    if (bar->layout() != nullptr && bar->isVisible()) {
+        bar->layout()->activate();
+        const QRect last = statusPanes_[4]->geometry();
+        const QRect inside = bar->contentsRect();
+        const int overflow =
+            isRightToLeft() ? inside.left() - last.left() : last.right() - inside.right();
+        if (overflow > 0) {
+            apply(w - overflow);
+        }
     }
 }
 
