@@ -2,7 +2,9 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
 
@@ -12,6 +14,7 @@
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
+#include "gui/app/MenuMnemonics.h"
 #include "gui/app/StatusTexts.h"
 #include "gui/audio/ExportWavCommand.h"
 #include "gui/backup/BackupCommands.h"
@@ -26,8 +29,11 @@
 #include "gui/export/ContactNames.h"
 #include "gui/export/ExcelExport.h"
 #include "gui/export/MailSend.h"
+#include "gui/views/CCategoryTreePane.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
+#include "gui/views/CSortListCtrl.h"
+#include "gui/views/IPlayerPane.h"
 
 namespace orvix::gui {
 
@@ -57,6 +63,11 @@ bool IsRegisteredCommand(int id) {
 
 constexpr int kMenuTitleTexts[4] = {81, 86, 149, 82};
 
+// Below this the toolbar, the player's buttons and the status texts no longer read whole.
+constexpr int kMinimumWidth = 800;
+constexpr int kMinimumHeight = 520;
+constexpr int kAllRecordsPage = 1;
+
 int LanguageOfCommand(int id) {
     switch (id) {
         case ID_LANG_SIMPLIFIED:
@@ -72,11 +83,65 @@ int LanguageOfCommand(int id) {
     }
 }
 
+constexpr int kStatusSpacing = 4;
+
+// What a pane needs to show its text whole, the skin's padding and frame included (a fixed
+// width would leak into its size hint).
+int StatusTextWidth(const QLabel& pane) {
+    const QMargins margins = pane.contentsMargins();
+    return pane.fontMetrics().horizontalAdvance(pane.text()) + margins.left() + margins.right() +
+           2 * (pane.frameWidth() + pane.margin()) + std::max(0, pane.indent()) + 2;
+}
+
+// Tells when a status pane's font changed: the language's font arrives after its texts, and the
+// panes' widths follow the texts' widths.
+class FontChangeWatcher : public QObject {
+public:
+    FontChangeWatcher(std::function<void()> changed, QObject* parent)
+        : QObject(parent), changed_(std::move(changed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            // After the label itself has taken the font in: its size hint is new only then.
+            QTimer::singleShot(0, this, changed_);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+// Panes 1 to 4 get an eighth, an eighth, a quarter and half of the width; a pane whose text
+// needs more takes it from the slack of the others, the last pane first, so a short window
+// still shows every text whole where the texts fit at all.
+std::array<int, 5> StatusPaneWidths(int width, const std::array<int, 5>& texts) {
+    std::array<int, 5> widths = {0, width / 8, width / 8, width / 4, width / 2};
+    for (int i = 1; i < 5; ++i) {
+        int missing = texts[i] - widths[i];
+        for (int donor : {4, 3, 2, 1}) {
+            if (missing <= 0) {
+                break;
+            }
+            if (donor == i) {
+                continue;
+            }
+            const int give = std::min(missing, std::max(0, widths[donor] - texts[donor]));
+            widths[donor] -= give;
+            widths[i] += give;
+            missing -= give;
+        }
+    }
+    return widths;
+}
+
 }  // namespace
 
 CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context) {
     setObjectName(QStringLiteral("mainFrame"));
+    setMinimumSize(kMinimumWidth, kMinimumHeight);
     context_.frame = this;
     context_.host = this;
     BuildMenus();
@@ -109,6 +174,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     RegisterExcelExport(*this, context_);
     RegisterPhoneBookPage(*view_, context_);
     RegisterContactNamesCommand(*view_, context_);
+    WatchListSorting();
 }
 
 CMainFrame::~CMainFrame() {
@@ -161,9 +227,13 @@ void CMainFrame::BuildStatusBar() {
         bar->addWidget(pane, 0);
         statusPanes_[i] = pane;
     }
+    auto* watcher = new FontChangeWatcher([this] { ResizeStatusPanes(); }, this);
+    for (QLabel* pane : statusPanes_) {
+        pane->installEventFilter(watcher);
+    }
     statusPanes_[0]->setEnabled(false);
     statusPanes_[0]->setFixedWidth(0);
-    statusPanes_[1]->setText(Lang(91));
+    SetStatusText(1, Lang(91));
 }
 
 QAction* CMainFrame::ActionFor(int id) const {
@@ -187,19 +257,46 @@ void CMainFrame::resizeEvent(QResizeEvent* event) {
     ResizeStatusPanes();
 }
 
+void CMainFrame::SetStatusText(int pane, const QString& text) {
+    if (statusPanes_[pane]->text() != text) {
+        statusPanes_[pane]->setText(text);
+        ResizeStatusPanes();
+    }
+}
+
 void CMainFrame::ResizeStatusPanes() {
     const int w = width();
-    const int widths[5] = {0, w / 8, w / 8, w / 4, w / 2};
+    std::array<int, 5> texts{};
     for (int i = 1; i < 5; ++i) {
+        const QLabel* pane = statusPanes_[i];
         // The bar's own spacing comes off each pane, so the four fill the window's width.
-        statusPanes_[i]->setFixedWidth(std::max(0, widths[i] - 4));
+        texts[i] = pane->text().isEmpty() ? 0 : StatusTextWidth(*pane) + kStatusSpacing;
+    }
+    auto apply = [this, &texts](int width) {
+        const std::array<int, 5> widths = StatusPaneWidths(width, texts);
+        for (int i = 1; i < 5; ++i) {
+            statusPanes_[i]->setFixedWidth(std::max(0, widths[i] - kStatusSpacing));
+        }
+    };
+    apply(w);
+    // The bar's margins differ by style: what runs past its edge is shared out again.
+    QStatusBar* bar = statusBar();
+    if (bar->layout() != nullptr && bar->isVisible()) {
+        bar->layout()->activate();
+        const QRect last = statusPanes_[4]->geometry();
+        const QRect inside = bar->contentsRect();
+        const int overflow =
+            isRightToLeft() ? inside.left() - last.left() : last.right() - inside.right();
+        if (overflow > 0) {
+            apply(w - overflow);
+        }
     }
 }
 
 void CMainFrame::ShowCategoryStatus(int paneId, int count) {
     statusCategory_ = paneId;
     statusCount_ = count;
-    statusPanes_[3]->setText(CategoryStatusText(paneId, count, context_.store.devType));
+    SetStatusText(3, CategoryStatusText(paneId, count, context_.store.devType));
 }
 
 void CMainFrame::ShowDiskStatus() {
@@ -218,14 +315,14 @@ void CMainFrame::ShowDiskStatus() {
             freeBytes = space->freeBytes;
         }
     }
-    statusPanes_[4]->setText(DiskStatusText(backup, freeBytes, context_.store.devType));
+    SetStatusText(4, DiskStatusText(backup, freeBytes, context_.store.devType));
 }
 
 void CMainFrame::ShowRebuildStatus(char drive, bool running) {
     rebuildRunning_ = running;
     rebuildDrive_ = drive;
-    statusPanes_[2]->setText(running ? QStringLiteral("%1: %2").arg(QChar(drive)).arg(Lang(172))
-                                     : QString());
+    SetStatusText(2,
+                  running ? QStringLiteral("%1: %2").arg(QChar(drive)).arg(Lang(172)) : QString());
 }
 
 void CMainFrame::OnDeviceNotify(int kind, int value) {
@@ -237,7 +334,7 @@ void CMainFrame::OnDeviceNotify(int kind, int value) {
                 page->OnDeviceConnection(value == 1);
             }
             deviceConnected_ = value == 1 ? 1 : 0;
-            statusPanes_[1]->setText(Lang(deviceConnected_ ? 90 : 91));
+            SetStatusText(1, Lang(deviceConnected_ ? 90 : 91));
             break;
         case DEVICE_NOTIFY_PARAMETER:
             if (page != nullptr) {
@@ -258,7 +355,7 @@ void CMainFrame::OnDeviceNotify(int kind, int value) {
 void CMainFrame::RetextFrame() {
     setWindowTitle(COrvixApp::MainTitle());
     for (int i = 0; i < 4; ++i) {
-        menus_[i]->setTitle(Lang(kMenuTitleTexts[i]));
+        menus_[i]->setTitle(WithMnemonic(Lang(kMenuTitleTexts[i]), MenuTitleKey(i)));
     }
     const std::map<int, QString> texts = {
         {ID_APP_EXIT, Lang(84)},
@@ -277,12 +374,12 @@ void CMainFrame::RetextFrame() {
     };
     for (const auto& [id, text] : texts) {
         if (QAction* action = ActionFor(id)) {
-            action->setText(text);
+            action->setText(WithMnemonic(text, MenuItemKey(id)));
             action->setChecked(false);
         }
     }
     UpdateMenuChecks();
-    statusPanes_[1]->setText(Lang(deviceConnected_ ? 90 : 91));
+    SetStatusText(1, Lang(deviceConnected_ ? 90 : 91));
     if (rebuildRunning_) {
         ShowRebuildStatus(rebuildDrive_, true);
     }
@@ -482,6 +579,8 @@ void CMainFrame::OnTimer20() {
             context_.loader->DetectCard();
             return;
         }
+        // The player let go of the card's rows; what it played must not go on sounding.
+        view_->PlayerPane()->Clear();
         context_.bridge.ClearRecordPanes();
         store.showingBackup = true;
         ReloadBackupsLater();
@@ -519,7 +618,99 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     timer30_.stop();
     // Workers end before the windows they report to.
     context_.StopWorkers();
+    SaveWindowState();
     QMainWindow::closeEvent(event);
+}
+
+void CMainFrame::WatchListSorting() {
+    for (int category = 1; category <= 10; ++category) {
+        CRecordListPane* pane = view_->Pane(category);
+        if (pane == nullptr) {
+            continue;
+        }
+        CSortListCtrl* list = pane->List();
+        // The header's indicator moves only when a sort took place, never when rows drop it.
+        connect(list->GetHeaderCtrl(), &QHeaderView::sortIndicatorChanged, this,
+                [this, list, category] {
+                    if (list->SortColumn() >= 0) {
+                        keptSorting_[category] = {list->SortColumn(), list->SortAscending()};
+                    }
+                });
+    }
+}
+
+void CMainFrame::ApplyKeptSorting() {
+    for (const auto& [category, sort] : std::map<int, ListSort>(keptSorting_)) {
+        CRecordListPane* pane = view_->Pane(category);
+        if (pane == nullptr) {
+            continue;
+        }
+        CSortListCtrl* list = pane->List();
+        if (list->SortColumn() == sort.column && list->SortAscending() == sort.ascending) {
+            continue;
+        }
+        // A click sorts ascending, a second click on the same column descending.
+        list->OnColumnClick(sort.column);
+        if (!sort.ascending && list->SortColumn() == sort.column) {
+            list->OnColumnClick(sort.column);
+        }
+    }
+}
+
+void CMainFrame::RestoreWindowState() {
+    const WindowState state = ReadWindowState();
+    if (!state.geometry.empty()) {
+        restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(state.geometry)));
+    }
+    for (int splitter = 0; splitter < 2; ++splitter) {
+        if (splitter < static_cast<int>(state.splitterSizes.size())) {
+            const std::vector<int>& sizes = state.splitterSizes[splitter];
+            view_->SetSplitterSizes(splitter, QList<int>(sizes.begin(), sizes.end()));
+        }
+    }
+    keptSorting_ = state.sortColumns;
+    ApplyKeptSorting();
+    if (state.selectedNode >= 0) {
+        view_->ShowPane(state.selectedNode);
+        pageToRestore_ = state.selectedNode;
+        // A load moves to "all records"; any other page is the user's choice and stays.
+        connect(view_->TreePane(), &CCategoryTreePane::PaneSelected, this, [this](int page) {
+            if (page != pageToRestore_ && page != kAllRecordsPage) {
+                pageToRestore_ = -1;
+            }
+        });
+    }
+}
+
+void CMainFrame::SaveWindowState() {
+    WindowState state;
+    state.geometry = saveGeometry().toBase64().toStdString();
+    for (int splitter = 0; splitter < 2; ++splitter) {
+        const QList<int> sizes = view_->SplitterSizes(splitter);
+        state.splitterSizes.emplace_back(sizes.begin(), sizes.end());
+    }
+    state.selectedNode = view_->CurrentPage();
+    for (int category = 1; category <= 10; ++category) {
+        CSortListCtrl* list = view_->Pane(category)->List();
+        if (list->SortColumn() >= 0) {
+            keptSorting_[category] = {list->SortColumn(), list->SortAscending()};
+        }
+    }
+    state.sortColumns = keptSorting_;
+    WriteWindowState(state);
+}
+
+void CMainFrame::OnLoadFinished() {
+    ShowDiskStatus();
+    ApplyKeptSorting();
+    // Each load ends on "all records"; at start-up the page the user left last time wins,
+    // until the card's records are in or the user has picked another page.
+    if (pageToRestore_ >= 0) {
+        view_->ShowPane(pageToRestore_);
+        if (!context_.store.showingBackup) {
+            pageToRestore_ = -1;
+        }
+    }
 }
 
 }  // namespace orvix::gui

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 
+#include "core/settings/WindowState.h"
 #include "gui/views/ViewContext.h"
 
 class QAction;
@@ -44,6 +45,13 @@ public:
     // The device library's notification: kind 0 connection, 1 parameter, 2 written.
     void OnDeviceNotify(int kind, int value);
 
+    // The window as it was last closed (size, place, borders, page, sorting): call before the
+    // first show. Kept in VeskSet.ini when the window closes.
+    void RestoreWindowState();
+    void SaveWindowState();
+    // A load's reports have all reached the panes: lists get their kept sorting back.
+    void OnLoadFinished();
+
     void OnCommand(int id);
     // A command of another part of the program; its menu item appears once registered.
     void RegisterCommand(int id, std::function<void()> handler);
@@ -73,6 +81,10 @@ private:
     void ShowCardRecords();
     bool Busy();
     void ResizeStatusPanes();
+    // A pane's text; the panes share the width again by their new texts.
+    void SetStatusText(int pane, const QString& text);
+    void WatchListSorting();
+    void ApplyKeptSorting();
 
     AppContext& context_;
     COrvixView* view_ = nullptr;
@@ -88,6 +100,11 @@ private:
     bool rebuildRunning_ = false;
     char rebuildDrive_ = 0;
     bool closing_ = false;
+    // The sorting each list (by category) had last; a reload drops a list's sorting, this
+    // brings it back.
+    std::map<int, ListSort> keptSorting_;
+    // The page of the last session, shown again once the first load has picked its own.
+    int pageToRestore_ = -1;
     QTimer timer10_;
     QTimer timer20_;
     QTimer timer30_;

@@ -74,6 +74,7 @@ bool COrvixApp::InitInstance() {
     } else {
         mainFrame_->resize(size);
     }
+    mainFrame_->RestoreWindowState();
     ExitAfterFirstFrameIfAsked(*mainFrame_);
     mainFrame_->show();
     return true;

@@ -236,7 +236,7 @@ void StoreBridge::ShowPane(int paneId) {
 void StoreBridge::LoadFinished() {
     Post([this] {
         if (context_.frame != nullptr) {
-            context_.frame->ShowDiskStatus();
+            context_.frame->OnLoadFinished();
         }
     });
 }

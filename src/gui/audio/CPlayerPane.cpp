@@ -19,6 +19,7 @@
 #include "gui/audio/ElidingButton.h"
 #include "gui/base/LangText.h"
 #include "gui/views/CSortListCtrl.h"
+#include "gui/views/PlayedRow.h"
 
 namespace orvix::gui {
 
@@ -33,6 +34,7 @@ constexpr int kPlayText = 189;
 constexpr int kPlayMarkedText = 190;
 constexpr int kPauseText = 191;
 constexpr int kStopText = 192;
+constexpr int kWaveformText = 224;
 
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 
@@ -162,6 +164,28 @@ void CPlayerPane::HighlightRow(bool on) {
         return;
     }
     recordList->SetItemBkColor(currentRow, -1, on ? kPlayingRowColour : kIdleRowColour, true);
+}
+
+void CPlayerPane::Clear() {
+    if (recordList != nullptr) {
+        HighlightRow(false);
+    }
+    StopDecodeThreads();
+    JoinDecodeThreads();
+    timer10_.stop();
+    timer11_.stop();
+    engine_.Reset();
+    recordList = nullptr;  // its rows are gone with the card
+    currentRow = 0;
+    currentRowValue_ = 0;
+    currentRecord = CallRecord{};
+    playStream_.reset();
+    fileData.reset();
+    opened_ = false;
+    blockCount = playPosition = 0;
+    playState = PLAY_STOPPED;
+    waveform->Reset();
+    UpdateButtons();
 }
 
 void CPlayerPane::RecordAboutToBeFreed(const CallRecord* record) {
@@ -500,6 +524,7 @@ void CPlayerPane::OnStep(int direction) {
     } else if (currentRow >= rows) {
         currentRow = 0;
     }
+    ShowPlayedRow(*recordList, currentRow);
     CallRecord record;
     if (FetchRow(record)) {
         LoadRecord(record);
@@ -512,6 +537,7 @@ void CPlayerPane::SetButtonTexts() {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         buttons_[i]->SetFullText(Lang(kButtons[i].text));
     }
+    waveform->setAccessibleName(Lang(kWaveformText));
 }
 
 void CPlayerPane::UpdateButtons() {

@@ -61,6 +61,7 @@ public:
     void ApplyLanguage() override;
     bool HasDevice() const override { return engine_.HasDevice(); }
     void RecordAboutToBeFreed(const CallRecord* record) override;
+    void Clear() override;
 
     // Makes `record` (copied) the one played; opens it at once or, while the previous one is
     // still being decoded, one timer period later.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
+#include <QSplitter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -22,6 +23,7 @@
 #include "gui/views/IPlayerPane.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
+#include "gui/views/RecordShortcuts.h"
 #include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
@@ -29,9 +31,12 @@ namespace orvix::gui {
 namespace {
 
 constexpr int kTreeWidth = 260;
+constexpr int kTreeMinWidth = 160;
 constexpr int kToolBarHeight = 32;
 constexpr int kListTop = 33;
-constexpr int kListHeightCut = 214;
+constexpr int kListMinHeight = 80;
+constexpr int kPlayerMinHeight = 120;
+constexpr int kTreeAccessibleText = 223;
 
 // Commands built into the view; every other one is shown once registered.
 const std::set<int> kBuiltIn = {ID_PLAY, ID_DELETE, ID_QUERY, ID_REFRESH, ID_MARK};
@@ -43,6 +48,27 @@ const std::set<int> kBusyGuarded = {
 
 // The panes in the order they are made.
 constexpr int kPaneOrder[] = {2, 3, 4, 5, 1, 6, 7, 8, 9, 10};
+
+// A narrow window keeps every button in sight: from the last button on, texts give way to the
+// icon alone (the text stays in the tooltip and for screen readers) until the bar fits, rather
+// than buttons vanishing behind the bar's extension arrow.
+void FitToolBar(QToolBar* bar, int width) {
+    std::vector<QToolButton*> buttons;
+    for (QAction* action : bar->actions()) {
+        if (action->isVisible() && !action->isSeparator()) {
+            if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action))) {
+                buttons.push_back(button);
+            }
+        }
+    }
+    for (QToolButton* button : buttons) {
+        button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    }
+    for (auto it = buttons.rbegin(); it != buttons.rend() && bar->sizeHint().width() > width;
+         ++it) {
+        (*it)->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
+}
 
 }  // namespace
 
@@ -68,9 +94,27 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
                                   {ID_EMAIL, 4, 112, true}});
     importToolBar_->setObjectName(QStringLiteral("importToolBar"));
 
-    info_ = new CInfoPane(this);
+    // The tree and the page area share the width, the lists and the player the page's height;
+    // the user moves both borders, and a wider or taller window goes to the lists.
+    mainSplitter_ = new QSplitter(Qt::Horizontal, this);
+    mainSplitter_->setObjectName(QStringLiteral("mainSplitter"));
+    mainSplitter_->setChildrenCollapsible(false);
+    pageArea_ = new QWidget(mainSplitter_);
+    pageArea_->setObjectName(QStringLiteral("pageArea"));
+    pageArea_->installEventFilter(this);
+    recordToolBar_->setParent(pageArea_);
+    importToolBar_->setParent(pageArea_);
+    listSplitter_ = new QSplitter(Qt::Vertical, pageArea_);
+    listSplitter_->setObjectName(QStringLiteral("listSplitter"));
+    listSplitter_->setChildrenCollapsible(false);
+    listArea_ = new QWidget(listSplitter_);
+    listArea_->setObjectName(QStringLiteral("listArea"));
+    listArea_->setMinimumHeight(kListMinHeight);
+    listArea_->installEventFilter(this);
+
+    info_ = new CInfoPane(listArea_);
     for (int category : kPaneOrder) {
-        auto* pane = new CRecordListPane(context_, this);
+        auto* pane = new CRecordListPane(context_, listArea_);
         pane->setObjectName(QStringLiteral("pane%1").arg(category));
         pane->SetCategory(category);
         pane->hide();
@@ -78,13 +122,24 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
         context_.categoryPanes[category] = pane;
         connect(pane, &CRecordListPane::CommandRequested, this, &COrvixView::OnCommand);
     }
-    player_ = context_.makePlayerPane(this);
+    player_ = context_.makePlayerPane(listSplitter_);
+    QWidget* player = player_->Widget();
+    listSplitter_->addWidget(player);
+    player->setMinimumHeight(std::max(player->minimumHeight(), kPlayerMinHeight));
+    listSplitter_->setStretchFactor(0, 1);
+    listSplitter_->setStretchFactor(1, 0);
+    listSplitter_->setSizes({kListMinHeight, kPlayerPaneHeight});
     // The device pages come with the device settings; until then the page shows its title.
-    devicePage_ = new QLabel(this);
+    devicePage_ = new QLabel(pageArea_);
     devicePage_->setObjectName(QStringLiteral("devicePage"));
     devicePage_->setAlignment(Qt::AlignCenter);
     devicePage_->hide();
-    tree_ = new CCategoryTreePane(this);
+    tree_ = new CCategoryTreePane(mainSplitter_);
+    tree_->setMinimumWidth(kTreeMinWidth);
+    mainSplitter_->insertWidget(0, tree_);
+    mainSplitter_->setStretchFactor(0, 0);
+    mainSplitter_->setStretchFactor(1, 1);
+    mainSplitter_->setSizes({kTreeWidth, 1});
     connect(tree_, &CCategoryTreePane::PaneSelected, this, &COrvixView::ShowPane);
     connect(&context_.fileInfo, &RecordFileInfoService::InfoReady, this,
             [this](const std::vector<const CallRecord*>& records) {
@@ -99,6 +154,7 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
     SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
     SetRemarkColumnWidth(devType == 1 ? 120 : 0);
     devicePage_->setText(Lang(6));
+    RetextAccessibleNames();
     UpdateCommandVisibility();
     ShowPane(1);
 }
@@ -126,6 +182,7 @@ QToolBar* COrvixView::MakeToolBar(const std::vector<ToolButton>& buttons) {
         auto* action = new QAction(images[b.image], Lang(b.text), bar);
         action->setData(b.id);
         action->setObjectName(QStringLiteral("button%1").arg(b.id));
+        action->setShortcuts(RecordCommandShortcuts(b.id));
         connect(action, &QAction::triggered, this, [this, id = b.id] { OnCommand(id); });
         bar->addAction(action);
         if (b.dropDown) {
@@ -201,14 +258,16 @@ void COrvixView::UpdateCommandVisibility() {
         actions.first->setVisible(shown);
         actions.second->setVisible(shown);
     }
+    if (pageArea_ != nullptr) {
+        LayOutPageArea();
+    }
 }
 
 void COrvixView::RetextToolBars() {
     for (auto& [action, text] : buttonTexts_) {
         action->setText(Lang(text));
     }
-    recordToolBar_->update();
-    importToolBar_->update();
+    LayOutPageArea();  // new texts, new widths
 }
 
 CRecordListPane* COrvixView::Pane(int category) const {
@@ -238,12 +297,14 @@ void COrvixView::ShowPane(int paneId) {
     recordToolBar_->setVisible(paneId >= 1 && paneId <= 9);
     importToolBar_->setVisible(paneId == 10);
     player_->Widget()->setVisible(paneId <= 10);
+    listSplitter_->setVisible(paneId <= 10);
     QWidget* device = DevicePage();
     for (QWidget* page : {static_cast<QWidget*>(devicePage_), devicePages_[0], devicePages_[1]}) {
         if (page != nullptr) {
             page->setVisible(paneId == 11 && page == device);
         }
     }
+    LayOutPageArea();
     ReportCurrentPane();
 }
 
@@ -256,33 +317,37 @@ void COrvixView::ReportCurrentPane() {
                                       pane != nullptr ? pane->List()->GetItemCount() : 0);
 }
 
-void COrvixView::Place(QWidget* child, int x, int y, int w, int h) {
-    w = std::max(0, w);
-    h = std::max(0, h);
-    // Right-to-left languages see the whole view mirrored.
-    if (layoutDirection() == Qt::RightToLeft) {
-        x = width() - x - w;
-    }
-    child->setGeometry(x, y, w, h);
-}
-
 void COrvixView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    const int cx = width();
-    const int cy = height();
-    const int right = cx - kTreeWidth;
-    Place(tree_, 0, 0, kTreeWidth, cy);
-    Place(recordToolBar_, kTreeWidth, 0, right, kToolBarHeight);
-    Place(importToolBar_, kTreeWidth, 0, right, kToolBarHeight);
-    Place(info_, kTreeWidth, 0, right, cy - 1);
-    for (int category = 1; category <= 10; ++category) {
-        Place(panes_[category], kTreeWidth, kListTop, right, cy - kListHeightCut);
+    mainSplitter_->setGeometry(rect());
+}
+
+bool COrvixView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && (watched == pageArea_ || watched == listArea_)) {
+        LayOutPageArea();
     }
-    Place(player_->Widget(), kTreeWidth, cy - kPlayerPaneHeight, right, kPlayerPaneHeight);
+    return QWidget::eventFilter(watched, event);
+}
+
+void COrvixView::LayOutPageArea() {
+    const QRect area = pageArea_->rect();
+    const QRect bar(0, 0, area.width(), kToolBarHeight);
+    for (QToolBar* toolBar : {recordToolBar_, importToolBar_}) {
+        FitToolBar(toolBar, area.width());
+        toolBar->setGeometry(bar);
+    }
+    // The information page has no toolbar: it starts at the top.
+    const bool hasBar = currentPage_ >= 1 && currentPage_ <= 10;
+    listSplitter_->setGeometry(area.adjusted(0, hasBar ? kListTop : 0, 0, 0));
     for (QWidget* page : {static_cast<QWidget*>(devicePage_), devicePages_[0], devicePages_[1]}) {
         if (page != nullptr) {
-            Place(page, kTreeWidth, 0, right, cy - 1);
+            page->setGeometry(area.adjusted(0, 0, 0, -1));
         }
+    }
+    const QRect lists = listArea_->rect();
+    info_->setGeometry(lists);
+    for (int category = 1; category <= 10; ++category) {
+        panes_[category]->setGeometry(lists);
     }
 }
 
@@ -304,8 +369,31 @@ void COrvixView::ApplyLanguage() {
     player_->ApplyLanguage();
     panes_[10]->RefreshTexts();
     tree_->RelabelNodes(context_.store.devType);
-    // A new direction moves every child.
-    resizeEvent(nullptr);
+    RetextAccessibleNames();
+    // A new direction mirrors the splitters only once they place their parts again.
+    for (QSplitter* splitter : {mainSplitter_, listSplitter_}) {
+        splitter->setSizes(splitter->sizes());
+    }
+}
+
+void COrvixView::RetextAccessibleNames() {
+    // Screen readers name the tree and each list; a list says which category it shows.
+    tree_->Tree()->setAccessibleName(Lang(kTreeAccessibleText));
+    for (int category = 1; category <= 10; ++category) {
+        panes_[category]->List()->setAccessibleName(Lang(NodeLabelTextId(category)));
+    }
+}
+
+QList<int> COrvixView::SplitterSizes(int splitter) const {
+    const QSplitter* s = splitter == 0 ? mainSplitter_ : listSplitter_;
+    return s->sizes();
+}
+
+void COrvixView::SetSplitterSizes(int splitter, const QList<int>& sizes) {
+    QSplitter* s = splitter == 0 ? mainSplitter_ : listSplitter_;
+    if (sizes.size() == s->count()) {
+        s->setSizes(sizes);
+    }
 }
 
 void COrvixView::SetDeviceName(const QString& name) {
@@ -321,9 +409,9 @@ void COrvixView::SetDevicePage(int devType, QWidget* page) {
     QWidget*& slot = devicePages_[devType == 1 ? 1 : 0];
     slot = page;
     if (page != nullptr) {
-        page->setParent(this);
+        page->setParent(pageArea_);
         page->hide();
-        resizeEvent(nullptr);
+        LayOutPageArea();
     }
 }
 

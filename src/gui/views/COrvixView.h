@@ -17,6 +17,7 @@
 class QToolBar;
 class QAction;
 class QMenu;
+class QSplitter;
 
 namespace orvix::gui {
 
@@ -48,6 +49,11 @@ public:
     QToolBar* RecordToolBar() const { return recordToolBar_; }
     QToolBar* ImportToolBar() const { return importToolBar_; }
 
+    // Splitter 0 parts the tree from the pages, splitter 1 the lists from the player; sizes in
+    // pixels, one a side. Sizes of another count are ignored.
+    QList<int> SplitterSizes(int splitter) const;
+    void SetSplitterSizes(int splitter, const QList<int>& sizes);
+
     void ApplyLanguage();
     void SetDeviceName(const QString& name);
     void SetRemarkColumnWidth(int width);
@@ -67,6 +73,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct ToolButton {
@@ -79,11 +86,16 @@ private:
     QToolBar* MakeToolBar(const std::vector<ToolButton>& buttons);
     void RetextToolBars();
     void UpdateCommandVisibility();
-    void Place(QWidget* child, int x, int y, int w, int h);
+    void LayOutPageArea();
+    void RetextAccessibleNames();
     void DeleteSelected(CRecordListPane* pane);
     bool Busy();
 
     ViewContext& context_;
+    QSplitter* mainSplitter_ = nullptr;
+    QWidget* pageArea_ = nullptr;  // right of the tree: toolbars, pages and the list splitter
+    QSplitter* listSplitter_ = nullptr;
+    QWidget* listArea_ = nullptr;  // the information page and the lists, one shown at a time
     QToolBar* recordToolBar_ = nullptr;
     QToolBar* importToolBar_ = nullptr;
     CInfoPane* info_ = nullptr;

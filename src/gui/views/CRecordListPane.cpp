@@ -16,6 +16,7 @@
 #include "gui/base/LangText.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
+#include "gui/views/RecordShortcuts.h"
 #include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
@@ -365,6 +366,7 @@ QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
         if (item.id != 0) {
             QAction* action = menu->addAction(Lang(item.text));
             action->setData(item.id);
+            SetShortcutShown(action, RecordCommandShortcuts(item.id));
             action->setEnabled(!(item.grayWhenEmpty && nothingSelected));
             connect(action, &QAction::triggered, this,
                     [this, id = item.id] { emit CommandRequested(id); });

@@ -20,6 +20,8 @@ public:
     virtual bool HasDevice() const = 0;
     // The record is about to be freed; a pane holding it must let go of it.
     virtual void RecordAboutToBeFreed(const CallRecord* /*record*/) {}
+    // The records shown are gone (the card was taken out): stop and show nothing.
+    virtual void Clear() {}
 };
 
 inline constexpr int kPlayerPaneHeight = 180;

@@ -24,7 +24,7 @@ constexpr const char* kSections[] = {"Simplified", "Traditional", "English", "Ar
 std::set<int> UsedNumbers() {
     const std::set<int> unused = {10, 87, 104, 108, 110, 114, 124, 133, 145, 161, 187};
     std::set<int> numbers;
-    for (int n = 2; n <= 222; ++n) {
+    for (int n = 2; n <= 224; ++n) {
         if (unused.count(n) == 0) {
             numbers.insert(n);
         }
@@ -124,7 +124,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 210u);
+    ASSERT_EQ(expectedKeys.size(), 212u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {

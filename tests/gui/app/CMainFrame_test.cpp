@@ -124,8 +124,8 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
     frame_->OnCommand(ID_LANG_SIMPLIFIED);
     EXPECT_EQ(CurrentLanguage(), kSimplified);
     EXPECT_NE(Lang(81), QString());
-    EXPECT_EQ(frame_->menuBar()->actions().at(0)->text(), Lang(81));
-    EXPECT_EQ(frame_->ActionFor(ID_APP_EXIT)->text(), Lang(84));
+    EXPECT_EQ(frame_->menuBar()->actions().at(0)->text(), Lang(81) + QStringLiteral("(&F)"));
+    EXPECT_EQ(frame_->ActionFor(ID_APP_EXIT)->text(), Lang(84) + QStringLiteral("(&X)"));
     EXPECT_EQ(View()->Pane(7)->List()->GetColumnHeaderText(3), Lang(11));
     EXPECT_EQ(View()->TreePane()->NodeOf(2)->text(0), Lang(3));
     EXPECT_NE(SettingsText().find("Language=0"), std::string::npos);
@@ -137,7 +137,8 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
     EXPECT_EQ(QApplication::layoutDirection(), Qt::RightToLeft);
     QApplication::processEvents();
     // The tree sits on the right, the lists to its left.
-    EXPECT_GT(View()->TreePane()->x(), View()->Pane(1)->x());
+    EXPECT_GT(View()->TreePane()->mapTo(View(), QPoint()).x(),
+              View()->Pane(1)->mapTo(View(), QPoint()).x());
     EXPECT_EQ(View()->TreePane()->width(), 260);
 
     context_->store.loaderBusy = true;  // a load runs: the command only tells so

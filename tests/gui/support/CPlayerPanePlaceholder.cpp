@@ -46,4 +46,12 @@ void CPlayerPanePlaceholder::RecordAboutToBeFreed(const CallRecord* record) {
     }
 }
 
+void CPlayerPanePlaceholder::Clear() {
+    ++clears_;
+    lastList_ = nullptr;
+    lastRecord_ = nullptr;
+    title_->clear();
+    detail_->clear();
+}
+
 }  // namespace orvix::gui

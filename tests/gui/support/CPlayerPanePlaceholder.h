@@ -18,15 +18,18 @@ public:
     void ApplyLanguage() override {}
     bool HasDevice() const override { return true; }
     void RecordAboutToBeFreed(const CallRecord* record) override;
+    void Clear() override;
 
     CSortListCtrl* LastList() const { return lastList_; }
     const CallRecord* LastRecord() const { return lastRecord_; }
+    int ClearCount() const { return clears_; }
 
 private:
     QLabel* title_;
     QLabel* detail_;
     CSortListCtrl* lastList_ = nullptr;
     const CallRecord* lastRecord_ = nullptr;
+    int clears_ = 0;
 };
 
 }  // namespace orvix::gui

@@ -50,7 +50,8 @@ protected:
     std::string BackupPath() const;
     void WriteBackupLog(int devType, int yyyymm, const std::vector<CallRecord>& records) const;
 
-    void StartFrame();
+    // `restoreWindowState`: the frame takes the state its last window saved, as the program does.
+    void StartFrame(bool restoreWindowState = false);
     // Loads the backups (timer 10) and looks for the card (timer 20), then waits until idle.
     void LoadEverything();
     // Processes events until `done` holds or `ms` pass.
@@ -184,7 +185,7 @@ inline void GuiFixture::WriteBackupLog(int devType, int yyyymm,
     orvix::test::WriteFileBytes(file, orvix::test::RecordBytes(records));
 }
 
-inline void GuiFixture::StartFrame() {
+inline void GuiFixture::StartFrame(bool restoreWindowState) {
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
     ApplyLanguageLook();
     context_ = std::make_unique<AppContext>();
@@ -195,6 +196,9 @@ inline void GuiFixture::StartFrame() {
     };
     frame_ = std::make_unique<CMainFrame>(*context_);
     frame_->resize(1200, 800);
+    if (restoreWindowState) {
+        frame_->RestoreWindowState();
+    }
     frame_->show();
     // The test drives the timers itself.
     frame_->Timer10().stop();

@@ -59,16 +59,30 @@ TEST_F(RecordViewTest, PagesShowTheirChildrenAndKeepTheTreeInStep) {
 TEST_F(RecordViewTest, LayoutFollowsTheClientSize) {
     StartFrame();
     COrvixView* view = View();
-    view->resize(900, 600);
-    EXPECT_EQ(view->TreePane()->geometry(), QRect(0, 0, 260, 600));
-    EXPECT_EQ(view->RecordToolBar()->geometry(), QRect(260, 0, 640, 32));
-    EXPECT_EQ(view->Pane(1)->geometry(), QRect(260, 33, 640, 600 - 214));
-    EXPECT_EQ(view->PlayerPane()->Widget()->geometry(), QRect(260, 420, 640, 180));
-    EXPECT_EQ(view->InfoPane()->geometry(), QRect(260, 0, 640, 599));
-
-    view->resize(900, 200);  // no room for the lists; the player keeps its 180 pixels
-    EXPECT_EQ(view->Pane(1)->height(), 0);
-    EXPECT_EQ(view->PlayerPane()->Widget()->geometry(), QRect(260, 20, 640, 180));
+    auto inView = [view](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
+    for (const QSize size : {QSize(900, 600), QSize(1300, 900)}) {
+        view->resize(size);
+        // Room the window gains goes to the lists: the tree and the player keep their size.
+        EXPECT_EQ(inView(view->TreePane()), QRect(0, 0, 260, size.height()));
+        const QRect bar = inView(view->RecordToolBar());
+        EXPECT_GT(bar.left(), 260);
+        EXPECT_EQ(bar.right(), size.width() - 1);
+        EXPECT_EQ(bar.top(), 0);
+        EXPECT_EQ(bar.height(), 32);
+        const QRect list = inView(view->Pane(1));
+        const QRect player = inView(view->PlayerPane()->Widget());
+        EXPECT_EQ(list.top(), 33);
+        EXPECT_EQ(list.left(), bar.left());
+        EXPECT_EQ(list.width(), bar.width());
+        EXPECT_EQ(player.height(), 180);
+        EXPECT_EQ(player.bottom(), size.height() - 1);
+        EXPECT_LT(list.bottom(), player.top());
+    }
+    // Without a toolbar the information page starts at the top.
+    view->ShowPane(0);
+    const QRect info = inView(view->InfoPane());
+    EXPECT_EQ(info.top(), 0);
+    EXPECT_LT(info.bottom(), inView(view->PlayerPane()->Widget()).top());
 }
 
 TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
