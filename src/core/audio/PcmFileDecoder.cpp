@@ -19,8 +19,9 @@ constexpr int64_t kSplitFromBlocks = 60;
 // A fresh GSM decoder started this many blocks (five seconds) before the second half has, on
 // speech and tones alike, long met the state of the stream running through.
 constexpr int64_t kGsmLeadInBlocks = 5;
-// Bytes gathered before a write: few, large writes.
-constexpr size_t kWriteBytes = size_t{1} << 20;
+// Bytes gathered before a write: few, large writes (an hour of audio takes about 220), and
+// little memory for each thread.
+constexpr size_t kWriteBytes = size_t{256} << 10;
 
 // Decodes a range of blocks as one stream and writes their samples at their place in the file.
 class RangeDecoder {
