@@ -69,10 +69,13 @@ public:
 
     // Writes the samples of `block`, just decoded, after those written before.
     bool Keep(int64_t block) {
+        const size_t at = bytes_.size();
+        bytes_.resize(at + static_cast<size_t>(count_) * 2);
+        uint8_t* out = bytes_.data() + at;
         for (int i = 0; i < count_; ++i) {
             const auto s = static_cast<uint16_t>(samples_[static_cast<size_t>(i)]);
-            bytes_.push_back(static_cast<uint8_t>(s & 0xFF));
-            bytes_.push_back(static_cast<uint8_t>(s >> 8));
+            *out++ = static_cast<uint8_t>(s & 0xFF);
+            *out++ = static_cast<uint8_t>(s >> 8);
         }
         return bytes_.size() < kWriteBytes || Flush(block);
     }
