@@ -1,6 +1,7 @@
-// WAV export of a one-hour GSM recording (ConvertRecordingToWav: decode, encode as GSM 6.10
-// WAVE, write) against sox writing a GSM WAVE from the same PCM, in the same run. Counters: our
-// seconds, sox's seconds and ours / sox (target: at most 1).
+// WAV export of a one-hour GSM recording (ConvertRecordingToWav: the frames repacked as GSM 6.10
+// WAVE) against sox converting the same GSM frames into a GSM 6.10 WAVE (it decodes and encodes
+// again), in the same run. Counters: our seconds, sox's seconds, ours / sox and sox / ours, the
+// speed against sox (target: at least 20).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,8 +29,8 @@ void BM_ExportGsmHour(benchmark::State& state) {
     orvix::test::LongRecordings r = orvix::test::MakeLongRecordings(dir.Path());
     std::string ours = (dir.Path() / "ours.wav").string();
     std::string theirs = (dir.Path() / "sox.wav").string();
-    std::string soxCommand = "sox -q -t raw -r 8000 -e signed-integer -b 16 -L -c 1 " +
-                             orvix::test::ShellQuote(r.gsmPcm.string()) + " -e gsm-full-rate " +
+    std::string soxCommand = "sox -q -t gsm -r 8000 -c 1 " +
+                             orvix::test::ShellQuote(r.gsmFrames.string()) + " -e gsm-full-rate " +
                              orvix::test::ShellQuote(theirs);
     orvix::RecordingDecoder decoder;
     double oursTotal = 0;
@@ -56,11 +57,12 @@ void BM_ExportGsmHour(benchmark::State& state) {
     state.counters["ours_s"] = oursTotal / n;
     state.counters["sox_s"] = soxTotal / n;
     state.counters["ours_per_sox"] = oursTotal / soxTotal;
+    state.counters["speed_vs_sox"] = soxTotal / oursTotal;
     state.counters["wav_bytes"] = static_cast<double>(std::filesystem::file_size(ours));
 }
 
 }  // namespace
 
-BENCHMARK(BM_ExportGsmHour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportGsmHour)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 BENCHMARK_MAIN();

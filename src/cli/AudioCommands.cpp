@@ -10,7 +10,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CommonArgs.h"
 #include "cli/Json.h"
-#include "core/audio/PlaybackBlockDecoder.h"
+#include "core/audio/PcmFileDecoder.h"
 #include "core/audio/RecordingDecoder.h"
 #include "core/audio/RecordingFile.h"
 #include "core/audio/RecordingNotes.h"
@@ -167,27 +167,16 @@ int RunDecode(const DecodeArgs& args) {
     if (!raw.Create(out)) {
         return Fail(out + ": cannot be written");
     }
-    RecordingDecoder gsm;
-    std::vector<uint8_t> block(kMaxBlockBytes);
-    std::vector<int16_t> samples(kMaxBlockSamples);
-    std::vector<uint8_t> bytes(static_cast<size_t>(kMaxBlockSamples) * 2);
-    for (int64_t index = 0; index < file.BlockCount(); ++index) {
-        int byteCount = file.ReadBlock(index, block.data());
-        if (byteCount < 0) {
-            std::cerr << "orvix-cli: " << path << ": read failed after " << index << " blocks\n";
-            return 2;
-        }
-        int n = DecodePlaybackBlock(file.Layout().formatTag, block.data(), byteCount, gsm,
-                                    samples.data());
-        for (int i = 0; i < n; ++i) {
-            auto s = static_cast<uint16_t>(samples[static_cast<size_t>(i)]);
-            bytes[2 * static_cast<size_t>(i)] = static_cast<uint8_t>(s & 0xFF);
-            bytes[2 * static_cast<size_t>(i) + 1] = static_cast<uint8_t>(s >> 8);
-        }
-        if (!raw.Append(bytes.data(), static_cast<size_t>(n) * 2)) {
-            std::cerr << "orvix-cli: " << out << ": write failed after " << index << " blocks\n";
-            return 2;
-        }
+    const PcmDecodeResult result = DecodeRecordingToPcm(file, raw);
+    if (result.status == PcmDecodeResult::Status::kReadFailed) {
+        std::cerr << "orvix-cli: " << path << ": read failed at block " << result.failedBlock
+                  << '\n';
+        return 2;
+    }
+    if (result.status == PcmDecodeResult::Status::kWriteFailed) {
+        std::cerr << "orvix-cli: " << out << ": write failed at block " << result.failedBlock
+                  << '\n';
+        return 2;
     }
     if (!raw.Commit()) {
         std::cerr << "orvix-cli: " << out << ": cannot be written\n";

@@ -98,14 +98,14 @@ bool EncodeGsmWaveBlocks(const int16_t* samples, size_t count, std::vector<uint8
     return secondOk;
 }
 
-bool WriteGsmWaveFile(const std::vector<uint8_t>& blocks, const std::string& path) {
+bool WriteGsmWaveFile(const std::vector<uint8_t>& blocks, size_t samples, const std::string& path) {
     if (blocks.size() / kGsmWaveBlockBytes >
-        std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples) {
-        return false;  // more samples than a RIFF header can count
+            std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples ||
+        samples > blocks.size() / kGsmWaveBlockBytes * kGsmWaveBlockSamples) {
+        return false;  // more samples than a RIFF header can count, or than the blocks hold
     }
     auto dataBytes = static_cast<uint32_t>(blocks.size());
-    auto samples = static_cast<uint32_t>(blocks.size() / kGsmWaveBlockBytes * kGsmWaveBlockSamples);
-    auto header = GsmWaveHeader(dataBytes, samples);
+    auto header = GsmWaveHeader(dataBytes, static_cast<uint32_t>(samples));
     ReplacementFile file;
     const uint8_t pad = 0;
     return file.Create(path) && file.Append(header.data(), header.size()) &&
@@ -118,7 +118,7 @@ bool ConvertPcmToGsmWav(const int16_t* samples, size_t count, const std::string&
         return false;
     }
     std::vector<uint8_t> blocks;
-    return EncodeGsmWaveBlocks(samples, count, blocks) && WriteGsmWaveFile(blocks, path);
+    return EncodeGsmWaveBlocks(samples, count, blocks) && WriteGsmWaveFile(blocks, count, path);
 }
 
 }  // namespace orvix

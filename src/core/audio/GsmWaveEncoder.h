@@ -40,10 +40,10 @@ private:
 // threads. False when memory or a codec state is lacking.
 bool EncodeGsmWaveBlocks(const int16_t* samples, size_t count, std::vector<uint8_t>& out);
 
-// Writes the blocks behind a 60-byte GSM 6.10 WAVE header, replacing an existing file only once
-// the new one is complete. The header's sample count is that of the whole blocks: players decode
-// whole blocks, so it counts the silence padding the last one.
-bool WriteGsmWaveFile(const std::vector<uint8_t>& blocks, const std::string& path);
+// Writes the blocks of `samples` samples behind a 60-byte GSM 6.10 WAVE header, replacing an
+// existing file only once the new one is complete. The header counts `samples`, not the padding
+// that fills the last block.
+bool WriteGsmWaveFile(const std::vector<uint8_t>& blocks, size_t samples, const std::string& path);
 
 // Encodes and writes `count` samples. False when samples is null, count is below 8000 (less than
 // a second) or the file cannot be written.

@@ -1,6 +1,7 @@
 #pragma once
 // Turns the GSM 06.10 audio of an .xtr recording into GSM 6.10 WAVE blocks: decoded as the
 // recorder's 1650-byte chunks come (one stream), then encoded again with libgsm's WAV49 packing.
+// Lossy; the export uses it only for recordings whose frames cannot be repacked.
 // The audio is read and the blocks handed on a little at a time, so memory does not grow with the
 // recording. Long recordings use a second thread. Used by one thread at a time per decoder.
 #include <cstddef>

@@ -7,6 +7,7 @@
 
 #include "core/audio/GsmSampleReader.h"
 #include "core/audio/GsmWaveEncoder.h"
+#include "core/audio/GsmWaveRepacker.h"
 #include "core/audio/GsmWaveTranscoder.h"
 #include "core/audio/RecordingFormat.h"
 #include "core/audio/ReplacementFile.h"
@@ -19,38 +20,61 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 16;
 
-ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destination,
-                        RecordingDecoder& decoder) {
-    // Less than a second cannot be converted.
-    if (GsmChunkSamples(n) < 8000) {
-        return ExportStatus::kNotWritable;
-    }
-    const size_t blocks = GsmWaveBlocksFor(n);
-    if (blocks > std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples) {
-        return ExportStatus::kNotWritable;  // more samples than a RIFF header can count
-    }
-    // The sample count is that of the whole blocks: players decode whole blocks, so it counts the
-    // silence padding the last one.
-    const auto dataBytes = static_cast<uint32_t>(blocks * kGsmWaveBlockBytes);
-    const auto header =
-        GsmWaveHeader(dataBytes, static_cast<uint32_t>(blocks * kGsmWaveBlockSamples));
-    ReplacementFile out;
-    if (!out.Create(destination) || !out.Append(header.data(), header.size())) {
-        return ExportStatus::kNotWritable;
-    }
+// The blocks are repacked from the recording's frames; a recording with a damaged frame is
+// decoded and encoded again instead, over the same blocks.
+ExportStatus WriteGsmBlocks(const File& source, int64_t n, ReplacementFile& out,
+                            RecordingDecoder& decoder) {
     auto sink = [&out](size_t first, const uint8_t* data, size_t count) {
         return out.WriteAt(kGsmWaveHeaderSize + static_cast<int64_t>(first * kGsmWaveBlockBytes),
                            data, count * kGsmWaveBlockBytes);
     };
+    switch (RepackGsmToWaveBlocks(source, kXtrHeaderSize, n, sink)) {
+        case RepackResult::kDone:
+            return ExportStatus::kConverted;
+        case RepackResult::kDamagedFrame:
+            break;
+        case RepackResult::kReadFailed:
+            return ExportStatus::kSourceNotOpenable;
+        case RepackResult::kWriteFailed:
+            return ExportStatus::kNotWritable;
+        case RepackResult::kNoCodec:
+            return ExportStatus::kOutOfMemory;
+    }
     switch (TranscodeGsmToWaveBlocks(source, kXtrHeaderSize, n, decoder, sink)) {
         case TranscodeResult::kDone:
-            break;
+            return ExportStatus::kConverted;
         case TranscodeResult::kReadFailed:
             return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
         case TranscodeResult::kWriteFailed:
             return ExportStatus::kNotWritable;
         case TranscodeResult::kNoCodec:
             return ExportStatus::kOutOfMemory;
+    }
+    return ExportStatus::kNotWritable;
+}
+
+ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destination,
+                        RecordingDecoder& decoder) {
+    const size_t samples = GsmChunkSamples(n);
+    // Less than a second cannot be converted.
+    if (samples < 8000) {
+        return ExportStatus::kNotWritable;
+    }
+    const size_t blocks = GsmWaveBlocksFor(n);
+    if (blocks > std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples) {
+        return ExportStatus::kNotWritable;  // more samples than a RIFF header can count
+    }
+    // The sample count is that of the recording: a player stops there, before the padding that
+    // fills the last block of an odd frame count.
+    const auto dataBytes = static_cast<uint32_t>(blocks * kGsmWaveBlockBytes);
+    const auto header = GsmWaveHeader(dataBytes, static_cast<uint32_t>(samples));
+    ReplacementFile out;
+    if (!out.Create(destination) || !out.Append(header.data(), header.size())) {
+        return ExportStatus::kNotWritable;
+    }
+    const ExportStatus status = WriteGsmBlocks(source, n, out, decoder);
+    if (status != ExportStatus::kConverted) {
+        return status;
     }
     const uint8_t pad = 0;
     if ((dataBytes & 1) != 0 && !out.WriteAt(kGsmWaveHeaderSize + int64_t{dataBytes}, &pad, 1)) {

@@ -1,8 +1,9 @@
 #pragma once
-// Turns one .xtr recording into a standard RIFF WAVE file: GSM 06.10 audio is decoded and encoded
-// again as GSM 6.10 WAVE; IMA ADPCM and mu-law audio gets a WAVE header in front of its unchanged
-// bytes. The source is only read; an existing destination is replaced only by a complete new file.
-// Used by one thread at a time per decoder.
+// Turns one .xtr recording into a standard RIFF WAVE file: GSM 06.10 frames are repacked as GSM
+// 6.10 WAVE without loss (a recording with a damaged frame is decoded and encoded again); IMA
+// ADPCM and mu-law audio gets a WAVE header in front of its unchanged bytes. The source is only
+// read; an existing destination is replaced only by a complete new file. Used by one thread at a
+// time per decoder.
 #include <string>
 #include <string_view>
 

@@ -129,6 +129,39 @@ TEST_F(AudioCliTest, DecodeWritesWhatThePlayerDecodes) {
     EXPECT_NE(alaw, std::string(alaw.size(), '\0'));
 }
 
+// The exported GSM file holds the recording's own frames: libgsm and sox decode it to the bytes
+// `decode` writes (on two threads for a recording this long), up to the sample count in its
+// header, which leaves out the silent frame padding an odd frame count.
+TEST_F(AudioCliTest, ExportedGsmDecodesToWhatDecodeWrites) {
+    const std::string path = Write(
+        "g.xtr", test::MakeXtr(test::EncodeGsmFrames(test::Sweep(200, 3400, 3501 * 160)), 49));
+    std::filesystem::create_directories(dir_.Path() / "out");
+    ASSERT_EQ(Cli("export-wav " + ShellQuote(path) + " --to " +
+                  ShellQuote((dir_.Path() / "out").string()))
+                  .status,
+              0);
+    ASSERT_EQ(Cli("decode " + ShellQuote(path) + " " + ShellQuote((dir_.Path() / "g.raw").string()))
+                  .status,
+              0);
+    const std::string decoded = dir_.Read("g.raw");
+    ASSERT_EQ(decoded.size(), 3501u * 160 * 2);
+    const std::string wav = dir_.Read("out/g.wav");
+    EXPECT_EQ(test::U32At(wav, 48), 3501u * 160);
+    ASSERT_EQ(test::U32At(wav, 56), 1751u * 65);
+    auto asBytes = [](const std::vector<int16_t>& samples, size_t count) {
+        return std::string(reinterpret_cast<const char*>(samples.data()), count * 2);
+    };
+    const std::vector<int16_t> libgsm = test::DecodeGsmWav49(wav.substr(60, 1751 * 65));
+    ASSERT_GE(libgsm.size(), 3501u * 160);
+    EXPECT_TRUE(asBytes(libgsm, 3501 * 160) == decoded);
+    if (test::HaveProgram("sox")) {
+        const auto sox = test::SoxDecode(dir_.Path() / "out" / "g.wav");
+        ASSERT_TRUE(sox.has_value());
+        ASSERT_GE(sox->size(), 3501u * 160);
+        EXPECT_TRUE(asBytes(*sox, 3501 * 160) == decoded);
+    }
+}
+
 TEST_F(AudioCliTest, DecodeRefusesWhatThePlayerRefuses) {
     std::string out = (dir_.Path() / "out.raw").string();
     test::XtrOptions beyond;

@@ -92,6 +92,7 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
     const std::string muOdd(8001, '\x7a');
     const std::string gsm = test::EncodeGsmFrames(test::Tone(440, 8000));
     ASSERT_EQ(gsm.size(), 1650u);
+    const std::string gsmOdd = test::EncodeGsmFrames(test::Tone(440, 51 * 160));
     const struct {
         const char* name;
         std::string recording;
@@ -116,6 +117,12 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
          {1625 + 52 + 1, 20, 49, 1625, 65, 0, 320, 8000, 1625},
          {},
          60 + 1625 + 1},
+        // 51 frames fill 26 blocks, the last padded with a silent frame the count leaves out.
+        {"GSM, odd frame count",
+         test::MakeXtr(gsmOdd, 49),
+         {1690 + 52, 20, 49, 1625, 65, 0, 320, 51 * 160, 1690},
+         {},
+         60 + 1690},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,24 +138,35 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
     }
 }
 
-// FNV-1a, to pin a file's bytes.
-uint64_t Fingerprint(const std::string& bytes) {
-    uint64_t hash = 14695981039346656037u;
-    for (char c : bytes) {
-        hash = (hash ^ static_cast<uint8_t>(c)) * 1099511628211u;
-    }
-    return hash;
-}
+// A frame with a bad signature plays as silence, which no frame parameters can say: such a
+// recording is decoded and encoded again (past a minute on two threads), every block written
+// over whatever the repacking had written before it met the frame.
+TEST_F(WavConversionTest, GsmWithADamagedFrameIsCodedAgain) {
+    const std::vector<int16_t> pcm = test::Sweep(200, 3400, 70 * 8000 + 160);
+    const std::string frames = test::EncodeGsmFrames(pcm);
+    const size_t count = frames.size() / 33;
+    for (size_t damaged : {size_t{0}, count / 2, count - 1}) {
+        SCOPED_TRACE(damaged);
+        std::string recording = frames;
+        recording[damaged * 33] = '\x1f';
+        fs::remove(Destination());
+        ASSERT_EQ(Convert(test::MakeXtr(recording, 49)), ExportStatus::kConverted);
+        const std::string wav = Written();
+        ASSERT_EQ(wav.size(), 60 + (count + 1) / 2 * 65 + 1);
+        EXPECT_EQ(test::U32At(wav, 48), count * 160);
 
-// Reading the recording a little at a time must not change a byte of what earlier exports wrote:
-// past a minute the blocks from 11/16 on come from a second encoder, warmed up just before them.
-TEST_F(WavConversionTest, GsmExportKeepsItsBytes) {
-    std::string gsm = test::EncodeGsmFrames(test::Sweep(200, 3400, 70 * 8000));
-    gsm.resize(gsm.size() - 1000);  // a part chunk ending in a part frame
-    ASSERT_EQ(Convert(test::MakeXtr(gsm, 49)), ExportStatus::kConverted);
-    const std::string wav = Written();
-    EXPECT_EQ(wav.size(), 60u + 1735 * 65u + 1);
-    EXPECT_EQ(Fingerprint(wav), 4175769715031018454u);
+        std::vector<int16_t> played;
+        RecordingDecoder decoder;
+        played.resize(count * 160);
+        int n = 0;
+        decoder.Decode(reinterpret_cast<const uint8_t*>(recording.data()),
+                       static_cast<int>(recording.size()), played.data(), n);
+        std::vector<int16_t> second =
+            test::DecodeGsmWav49(std::string_view(wav).substr(60, (count + 1) / 2 * 65));
+        second.resize(played.size());
+        // A second generation of the codec: about 18 dB; garbled or misplaced blocks give 0.
+        EXPECT_GT(test::SnrDb(played, second), 12.0);
+    }
 }
 
 TEST_F(WavConversionTest, Statuses) {

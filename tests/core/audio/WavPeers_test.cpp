@@ -2,6 +2,7 @@
 // right sample count, and they hear what we hear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 
@@ -106,62 +107,56 @@ TEST_F(WavPeersTest, ImaAdpcmWholeBlocksAreDecodedExactlyAsOurs) {
     }
 }
 
-// GSM is decoded and encoded again, so the file holds a second generation of the codec. The
-// peers must decode that second generation exactly as libgsm does, and it must stay close to
-// what the player plays from the recording. Measured on this signal: 17.5 to 18.4 dB against the
-// first generation (which is itself 9.5 to 10.3 dB from the original); a garbled packing, a lost
-// frame or audio shifted by a frame decorrelates the two and gives 0 dB or less.
-constexpr double kGsmGenerationSnrDb = 12.0;
-
-TEST_F(WavPeersTest, GsmIsDecodedAsLibgsmDecodesItAndCloseToTheRecording) {
-    // 3500 frames (70 s) are encoded in two halves on two threads.
-    for (int frames : {250, 251, 1000, 3500}) {
-        SCOPED_TRACE(frames);
-        std::vector<int16_t> pcm = TestAudio(70);
-        pcm.resize(static_cast<size_t>(frames) * 160);
-        auto wav = Export(test::EncodeGsmFrames(pcm), 49);
+// GSM frames are repacked, not coded again: libgsm, sox and ffmpeg decode the file to exactly the
+// samples the player decodes from the recording, and the header counts those samples only.
+TEST_F(WavPeersTest, GsmIsRepackedWithoutLoss) {
+    const struct {
+        const char* name;
+        int frames;
+        int cutBytes;  // taken off the end of the frames
+    } cases[] = {
+        {"even frame count", 250, 0},
+        {"odd frame count: the last block is padded", 251, 0},
+        {"a part frame at the end", 260, 10},
+        {"longer than a read at a time", 20001, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int16_t> pcm = TestAudio(c.frames / 50 + 1);
+        pcm.resize(static_cast<size_t>(c.frames) * 160);
+        std::string frames = test::EncodeGsmFrames(pcm);
+        frames.resize(frames.size() - static_cast<size_t>(c.cutBytes));
+        auto wav = Export(frames, 49);
         std::vector<int16_t> played = PlayerDecode(recording_);
-        ASSERT_EQ(played.size(), static_cast<size_t>(frames) * 160);
+        ASSERT_EQ(played.size(), static_cast<size_t>(c.frames) * 160);
 
         std::string bytes = dir_.Read("rec.wav");
-        uint32_t dataBytes = test::U32At(bytes, 56);
-        std::vector<int16_t> second =
+        EXPECT_EQ(test::U32At(bytes, 48), played.size());
+        const uint32_t dataBytes = test::U32At(bytes, 56);
+        ASSERT_EQ(dataBytes, static_cast<uint32_t>((c.frames + 1) / 2 * 65));
+        std::vector<int16_t> libgsm =
             test::DecodeGsmWav49(std::string_view(bytes).substr(60, dataBytes));
-        ASSERT_EQ(second.size(), (played.size() + 319) / 320 * 320);
-        EXPECT_GT(test::SnrDb(played, second), kGsmGenerationSnrDb);
-        if (frames == 3500) {
-            // Encoded in two parts on two threads: every half second is about as close to the
-            // recording as with one encoder running through. The parts need not match that
-            // encoder bit for bit (on a steady tone its state never meets a fresh one's, and the
-            // two land 1 to 2 dB apart either way); a misplaced or garbled part gives 0 dB or less.
-            std::vector<int16_t> oneEncoder = test::DecodeGsmWav49(test::EncodeGsmWav49(played));
-            for (size_t at = 0; at + 4000 <= played.size(); at += 4000) {
-                auto window = [at](const std::vector<int16_t>& v) {
-                    return std::vector<int16_t>(v.begin() + static_cast<std::ptrdiff_t>(at),
-                                                v.begin() + static_cast<std::ptrdiff_t>(at) + 4000);
-                };
-                EXPECT_GT(test::SnrDb(window(played), window(second)),
-                          test::SnrDb(window(played), window(oneEncoder)) - 3.0)
-                    << "half second from sample " << at;
-            }
-        }
-        second.resize(played.size());
+        ASSERT_GE(libgsm.size(), played.size());
+        libgsm.resize(played.size());
+        EXPECT_TRUE(libgsm == played);
         if (haveSox_) {
-            // Whole blocks of 320: an odd frame count ends in 160 samples of padding.
-            int64_t blockSamples = (static_cast<int64_t>(played.size()) + 319) / 320 * 320;
+            // sox goes by whole blocks and leaves the sample count aside.
+            const auto blockSamples = static_cast<int64_t>((played.size() + 319) / 320 * 320);
             EXPECT_EQ(test::SoxSampleCount(wav), blockSamples);
-            EXPECT_EQ(test::U32At(bytes, 48), test::SoxSampleCount(wav));
             auto theirs = test::SoxDecode(wav);
             ASSERT_TRUE(theirs.has_value());
-            theirs->resize(std::min(theirs->size(), second.size()));
-            EXPECT_EQ(*theirs, second);
+            ASSERT_EQ(static_cast<int64_t>(theirs->size()), blockSamples);
+            theirs->resize(played.size());
+            EXPECT_TRUE(*theirs == played);
         }
         if (haveFfmpeg_) {
             auto theirs = test::FfmpegDecode(wav);
             ASSERT_TRUE(theirs.has_value());
-            EXPECT_GE(theirs->size(), played.size());
-            theirs->resize(std::min(theirs->size(), second.size()));
-            EXPECT_EQ(*theirs, second);
+            ASSERT_GE(theirs->size(), played.size());
+            // ffmpeg hears the zeros padding a part frame a little differently from libgsm.
+            const size_t exact = played.size() - (c.cutBytes == 0 ? 0 : 160);
+            theirs->resize(exact);
+            EXPECT_TRUE(std::equal(theirs->begin(), theirs->end(), played.begin()));
         }
     }
 }
