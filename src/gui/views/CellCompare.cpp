@@ -110,7 +110,7 @@ bool ParseDecimal(const QString& text, double& value) {
         return false;
     }
     bool ok = false;
-    value = text.mid(start, numberEnd - start).toDouble(&ok);
+    value = QStringView(text).mid(start, numberEnd - start).toDouble(&ok);
     return ok && std::isfinite(value);
 }
 
