@@ -1,13 +1,15 @@
 #pragma once
 // The load progress window: a caption, a centred text line ("G:\...\x.wav 12/300" or "12/300")
-// above a bar. Modeless, hidden until a load shows it. UI thread only; workers reach it through
-// the store bridge.
+// above a bar. A line too long for the window loses its middle, so that the start of the path
+// and the file name stay readable. Modeless, hidden until a load shows it. UI thread only;
+// workers reach it through the store bridge.
 #include <QDialog>
 
-class QLabel;
 class QProgressBar;
 
 namespace orvix::gui {
+
+class MiddleElidedLabel;
 
 class CLoadProgressDlg : public QDialog {
     Q_OBJECT
@@ -19,12 +21,14 @@ public:
     void SetProgress(int position, const QString& text);
     void Finish();
 
+    // The whole line, and the line as the window shows it.
     QString Text() const;
+    QString ShownText() const;
     int Position() const;
     int Total() const;
 
 private:
-    QLabel* text_;
+    MiddleElidedLabel* text_;
     QProgressBar* bar_;
 };
 

@@ -180,43 +180,30 @@ void StoreBridge::ClearRecordPanes() {
 }
 
 void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
-    // Formatting happens here, on the distributing thread; the UI thread only appends.
+    // The panes keep only the records; their cells are made when shown.
     const uint64_t generation = generation_;
     const int devType = context_.store.devType;
-    const RowFormatter formatter(devType, CurrentLanguage());
-    std::array<std::vector<SortListRowInit>, 10> paneRows;
+    std::array<std::vector<quintptr>, 10> paneRows;
     std::vector<RecordFileJob> jobs;
     jobs.reserve(rows.size());
     for (const PaneRow& row : rows) {
         jobs.push_back({row.record, std::u16string(FieldText(row.record->filePath)),
                         WantsRecordingNote(*row.record, devType)});
-        SortListRowInit init = formatter.Format(*row.record);
-        int last = -1;
         for (int category : row.categories) {
             if (category >= 1 && category <= 9) {
-                last = category;
+                paneRows[category].push_back(reinterpret_cast<quintptr>(row.record));
             }
-        }
-        for (int category : row.categories) {
-            if (category < 1 || category > 9) {
-                continue;
-            }
-            if (category == last) {
-                paneRows[category].push_back(std::move(init));
-                break;
-            }
-            paneRows[category].push_back(init);
         }
     }
     // The recording facts are looked up while the UI thread appends the rows.
     context_.fileInfo.Enqueue(std::move(jobs));
-    Post([this, generation, paneRows = std::move(paneRows)]() mutable {
+    Post([this, generation, paneRows = std::move(paneRows)] {
         if (generation != generation_) {
             return;
         }
         for (int category = 1; category <= 9; ++category) {
             if (CRecordListPane* pane = context_.categoryPanes[category]) {
-                pane->AppendRows(std::move(paneRows[category]), false);
+                pane->AppendRecords(paneRows[category], false);
             }
         }
         if (context_.view != nullptr) {

@@ -1,8 +1,8 @@
 #pragma once
 // Carries the record loader's reports to the windows: every callback that comes from a worker
 // thread becomes a task in one ordered queue that the UI thread works off in slices of a few
-// milliseconds, so a flood of reports never stalls the window. Rows of a distribution are
-// formatted on the distributing thread; the UI thread only appends finished rows. Also the
+// milliseconds, so a flood of reports never stalls the window. The panes get the records of a
+// distribution, not texts: a row's cells are made when it is shown. Also the
 // store's observer: before records are freed it takes their rows out of every pane. Lives on the
 // UI thread.
 #include <QObject>
@@ -64,7 +64,7 @@ private:
     std::mutex tasksMutex_;  // guards tasks_ and drainScheduled_
     std::deque<std::function<void()>> tasks_;
     bool drainScheduled_ = false;
-    // Rows formatted before a list was cleared must not reach the panes.
+    // Rows handed over before a list was cleared must not reach the panes.
     std::atomic<uint64_t> generation_{0};
     // Which list the rows of panes 1..9 point into.
     std::atomic<int> panesList_{static_cast<int>(RecordListId::kBackup)};

@@ -1,16 +1,13 @@
 #include "gui/views/CRecordListPane.h"
 
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
-#include <span>
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
 #include "core/store/RecordCategory.h"
 #include "core/store/RecordCommands.h"
-#include "core/store/RecordRemark.h"
 #include "core/store/RecordRowText.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
@@ -25,22 +22,21 @@ namespace {
 
 constexpr const auto& kHeadingTexts = kRecordListHeadingTexts;
 constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
-constexpr int kSliceRowsThreshold = 1000;
-constexpr int kSliceMilliseconds = 12;
 constexpr int kFitSampleRows = 50;
 
 const CallRecord* RecordOf(const CSortListCtrl* list, int row) {
     return reinterpret_cast<const CallRecord*>(list->GetItemData(row));
 }
 
-QString NoteText(const std::string& note) {
-    return QString::fromStdString(DecodeRemarkBytes(note, CurrentLanguage()));
-}
-
 }  // namespace
 
 CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
-    : QWidget(parent), context_(context), list_(new CSortListCtrl(this)) {
+    : QWidget(parent),
+      context_(context),
+      source_(context.fileInfo),
+      list_(new CSortListCtrl(this)) {
+    source_.Use(context_.store.devType, CurrentLanguage());
+    list_->SetRowSource(&source_);
     list_->setObjectName(QStringLiteral("1001"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -63,8 +59,6 @@ CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
         }
     }
 
-    refreshTimer_.setInterval(0);
-    connect(&refreshTimer_, &QTimer::timeout, this, &CRecordListPane::RefreshSlice);
     connect(list_, &CSortListCtrl::ItemDoubleClicked, this,
             [this](int) { emit CommandRequested(ID_PLAY); });
     connect(list_, &CSortListCtrl::ItemClicked, this, [this](int row, int column) {
@@ -82,11 +76,12 @@ CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
 }
 
 CRecordListPane::~CRecordListPane() {
-    refreshTimer_.stop();
     // The widths the user left in the category-1 list become every list's widths next time.
     if (category_ == kCategoryAll) {
         SaveColumnWidths();
     }
+    // The list's rows ask the source for their cells: the list goes first.
+    delete list_;
 }
 
 void CRecordListPane::SaveColumnWidths() const {
@@ -110,17 +105,30 @@ void CRecordListPane::AddRecord(CallRecord* record) {
     if (record == nullptr) {
         return;
     }
-    std::vector<SortListRowInit> rows;
-    rows.push_back(RowFormatter(context_.store.devType, CurrentLanguage()).Format(*record));
-    AppendRows(std::move(rows));
+    AppendRecords({reinterpret_cast<quintptr>(record)});
 }
 
-void CRecordListPane::AppendRows(std::vector<SortListRowInit> rows, bool requestFacts) {
-    if (rows.empty()) {
+void CRecordListPane::AppendRows(const std::vector<SortListRowInit>& rows, bool requestFacts) {
+    std::vector<quintptr> records;
+    records.reserve(rows.size());
+    for (const SortListRowInit& row : rows) {
+        if (row.value != 0) {
+            records.push_back(row.value);
+        }
+    }
+    AppendRecords(records, requestFacts);
+}
+
+void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool requestFacts) {
+    if (records.empty()) {
         return;
     }
+    // Rows already listed follow a changed language or device at once, as the new ones do.
+    if (source_.Use(context_.store.devType, CurrentLanguage()) && list_->GetItemCount() > 0) {
+        list_->RedrawItems(0, list_->GetItemCount() - 1);
+    }
     const int first = list_->GetItemCount();
-    list_->AppendRows(std::move(rows));
+    list_->AppendSourceRows(records);
     if (!contentWidthColumns_.empty()) {
         for (int column : contentWidthColumns_) {
             if (list_->GetColumnWidth(column) > 0) {
@@ -134,8 +142,6 @@ void CRecordListPane::AppendRows(std::vector<SortListRowInit> rows, bool request
     }
     if (requestFacts) {
         RequestFacts(first);
-    } else {
-        ApplyKnownFacts(first);
     }
 }
 
@@ -149,48 +155,22 @@ void CRecordListPane::RequestFacts(int firstRow) {
         }
         const bool wantNote = WantsNote(*record);
         const RecordFileInfo* known = context_.fileInfo.Cached(*record);
-        if (known != nullptr && (known->noteRead || !wantNote)) {
-            ApplyFacts(row, *record);
-        } else {
+        // Facts known already show by themselves.
+        if (known == nullptr || (wantNote && !known->noteRead)) {
             wanted.emplace_back(record, wantNote);
         }
     }
     context_.fileInfo.RequestMany(wanted);
 }
 
-void CRecordListPane::ApplyKnownFacts(int firstRow) {
-    for (int row = firstRow; row < list_->GetItemCount(); ++row) {
-        if (const CallRecord* record = RecordOf(list_, row)) {
-            ApplyFacts(row, *record);
-        }
-    }
-}
-
-void CRecordListPane::ApplyFacts(int row, const CallRecord& record) {
-    const RecordFileInfo* info = context_.fileInfo.Cached(record);
-    if (info == nullptr) {
-        return;
-    }
-    list_->SetItemImage(row, kColExists, info->exists ? kImageRecordingExists : -1);
-    // Without a length from the file the row shows the length the card logged, as when added.
-    const int64_t seconds = info->seconds > 0 ? info->seconds : std::max(record.recordSeconds, 0);
-    list_->FillItemText(row, kColRecordLength, DurationText(seconds));
-    list_->SetItemDateValue(row, kColRecordLength, seconds / 86400.0);
-    if (info->noteRead && WantsNote(record)) {
-        list_->FillItemText(row, kColRemark, info->hasNote ? NoteText(info->note) : QString());
-    }
-}
-
 void CRecordListPane::ApplyFileInfo(const std::vector<const CallRecord*>& records) {
-    if (list_->GetItemCount() == 0) {
+    const int count = list_->GetItemCount();
+    if (count == 0 || records.empty()) {
         return;
     }
-    for (const CallRecord* record : records) {
-        const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
-        if (row >= 0) {
-            ApplyFacts(row, *record);
-        }
-    }
+    // The cells read the facts when drawn: one notice for the rows is enough, and costs the same
+    // for a batch of ten thousand as for one.
+    list_->RedrawItems(0, count - 1);
 }
 
 void CRecordListPane::RemoveRecordRows(const CallRecord* record) {
@@ -200,64 +180,14 @@ void CRecordListPane::RemoveRecordRows(const CallRecord* record) {
     }
 }
 
-void CRecordListPane::RetextRow(int row) {
-    const CallRecord* record = RecordOf(list_, row);
-    if (record == nullptr) {
-        return;
-    }
-    if (record->callType >= 2 && record->callType <= 8) {
-        list_->FillItemText(row, kColType, typeTexts_[record->callType]);
-    }
-    if (context_.store.devType == 1) {
-        if (HasStoredRemark(*record)) {
-            const auto* bytes = reinterpret_cast<const char*>(record->rawRecord + 8);
-            list_->FillItemText(row, kColRemark,
-                                QString::fromStdString(DecodeRemarkBytes(
-                                    std::span<const char>(bytes, 32), CurrentLanguage())));
-        } else if (const RecordFileInfo* info = context_.fileInfo.Cached(*record)) {
-            if (info->hasNote) {
-                list_->FillItemText(row, kColRemark, NoteText(info->note));
-            }
-        }
-    }
-}
-
 void CRecordListPane::RefreshTexts() {
     for (int column = 0; column < kListColumnCount && column < list_->GetColumnCount(); ++column) {
         list_->SetColumnHeaderText(column, Lang(kHeadingTexts[column]));
     }
-    for (int type = 2; type <= 8; ++type) {
-        typeTexts_[type] = Lang(CallTypeLookOf(type).textId);
+    source_.Use(context_.store.devType, CurrentLanguage());
+    if (list_->GetItemCount() > 0) {
+        list_->RedrawItems(0, list_->GetItemCount() - 1);
     }
-    const int count = list_->GetItemCount();
-    if (count >= kSliceRowsThreshold) {
-        // A running refresh starts over from the first row.
-        refreshPosition_ = 0;
-        if (!refreshTimer_.isActive()) {
-            refreshTimer_.start();
-        }
-        return;
-    }
-    for (int row = 0; row < count; ++row) {
-        RetextRow(row);
-    }
-}
-
-void CRecordListPane::RefreshSlice() {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (refreshPosition_ < list_->GetItemCount() && elapsed.elapsed() < kSliceMilliseconds) {
-        for (int i = 0; i < 200 && refreshPosition_ < list_->GetItemCount(); ++i) {
-            RetextRow(refreshPosition_++);
-        }
-    }
-    if (refreshPosition_ >= list_->GetItemCount()) {
-        refreshTimer_.stop();
-    }
-}
-
-void CRecordListPane::StopRefresh() {
-    refreshTimer_.stop();
 }
 
 void CRecordListPane::ToggleMarks() {
@@ -274,10 +204,9 @@ void CRecordListPane::ToggleMarks() {
         if (!results[i].found) {
             continue;
         }
-        if (results[i].marked) {
-            list_->SetItemImage(rows[i], kColMark, kImageMarked);
-        } else {
-            list_->SetItemImage(rows[i], kColMark, -1);
+        // The mark cell shows the record's mark.
+        list_->RedrawItems(rows[i], rows[i], kColMark);
+        if (!results[i].marked) {
             list_->SetItemText(rows[i], kColMark, QString());
         }
         for (int category : CategoriesShowingMark(*records[i])) {
@@ -300,11 +229,11 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
         return;
     }
     if (record->marked == 1) {
-        list_->SetItemImage(row, kColMark, kImageMarked);
+        list_->RedrawItems(row, row, kColMark);
     } else if (category_ == kCategoryMarked) {
         list_->DeleteItem(row);
     } else {
-        list_->SetItemImage(row, kColMark, -1);
+        list_->RedrawItems(row, row, kColMark);
         list_->SetItemText(row, kColMark, QString());
     }
 }

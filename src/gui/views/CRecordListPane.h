@@ -2,15 +2,15 @@
 // The list of the records of one category: nine columns (mark, recording, type, start, number
 // and name, call length, recording length, remark, path), a context menu of the record commands,
 // double click to play and a click in the mark column to mark. Rows point at records owned by the
-// store. Recording facts (existence, length, note) fill in as the worker delivers them; long
-// lists are re-texted in slices so the window stays responsive. UI thread only.
-#include <QTimer>
+// store and their cells are made when shown (RecordRowSource), so a row costs a few bytes and a
+// language change re-texts every row at once. Recording facts (existence, length, note) fill in
+// as the worker delivers them. UI thread only.
 #include <QWidget>
-#include <array>
 #include <vector>
 
 #include "core/store/CallRecord.h"
 #include "gui/views/CSortListCtrl.h"
+#include "gui/views/RecordRowSource.h"
 
 class QMenu;
 
@@ -30,16 +30,19 @@ public:
 
     // Appends one row for the record.
     void AddRecord(CallRecord* record);
-    // Appends rows already formatted (RecordRowFormat) in one go. Without `requestFacts` the
-    // caller has asked for the recording facts itself; facts known already are shown.
-    void AppendRows(std::vector<SortListRowInit> rows, bool requestFacts = true);
+    // Appends one row per record in one go. Without `requestFacts` the caller has asked for the
+    // recording facts itself; facts known already are shown.
+    void AppendRecords(const std::vector<quintptr>& records, bool requestFacts = true);
+    // The same for rows formatted elsewhere: the rows keep their records, the cells are made anew.
+    void AppendRows(const std::vector<SortListRowInit>& rows, bool requestFacts = true);
     // Whether the record's remark comes from its recording (device type 1, none stored).
     bool WantsNote(const CallRecord& record) const;
 
-    // Headings and language-dependent cells again; lists of 1000 rows or more in slices.
+    // Headings and language-dependent cells again.
     void RefreshTexts();
-    void StopRefresh();
-    bool RefreshRunning() const { return refreshTimer_.isActive(); }
+    // Nothing of the pane runs in the background any more; callers still stop it before
+    // emptying the list.
+    void StopRefresh() {}
 
     // Marks or unmarks every selected row, writes the marks back and updates the other panes.
     void ToggleMarks();
@@ -63,18 +66,12 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void RetextRow(int row);
-    void ApplyFacts(int row, const CallRecord& record);
     void RequestFacts(int firstRow);
-    void ApplyKnownFacts(int firstRow);
-    void RefreshSlice();
 
     ViewContext& context_;
+    RecordRowSource source_;
     CSortListCtrl* list_;
     int category_ = 1;
-    QTimer refreshTimer_;
-    int refreshPosition_ = 0;
-    std::array<QString, 9> typeTexts_;  // of the language of the last RefreshTexts
     // Columns sized to their contents (no stored width): sized again when the first rows arrive.
     std::vector<int> contentWidthColumns_;
 };

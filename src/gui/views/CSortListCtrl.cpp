@@ -162,6 +162,18 @@ void CSortListCtrl::AppendRows(std::vector<SortListRowInit> rows) {
     model_->AppendRows(std::move(rows));
 }
 
+void CSortListCtrl::AppendSourceRows(const std::vector<quintptr>& values) {
+    if (values.empty()) {
+        return;
+    }
+    ResetSortState();
+    model_->AppendSourceRows(values);
+}
+
+void CSortListCtrl::RedrawItems(int first, int last, int column) {
+    model_->NotifySourceChanged(first, last, column < 0 ? 0 : column, column);
+}
+
 bool CSortListCtrl::SetItemText(int row, int column, const QString& text) {
     ResetSortState();
     return model_->SetText(row, column, text);

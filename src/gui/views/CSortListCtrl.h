@@ -1,6 +1,7 @@
 #pragma once
 // The report list of every record list pane: a table view over a SortListModel that keeps the
-// item API of a classic report list (rows with values, per-cell texts, images and colours) and
+// item API of a classic report list (rows with values, per-cell texts, images and colours) as a
+// thin layer on the model, whose rows may make their cells from records when shown, and
 // sorts by a click on a column header: first click ascending, the next on the same column
 // descending. UI thread only; workers hand rows over through queued calls.
 #include <QRgb>
@@ -40,6 +41,11 @@ public:
 
     int InsertItem(int index, const QString& text, int image = -1);
     void AppendRows(std::vector<SortListRowInit> rows);
+    // Rows whose cells `source` makes from their values (see SortListModel).
+    void SetRowSource(const SortListRowSource* source) { model_->SetRowSource(source); }
+    void AppendSourceRows(const std::vector<quintptr>& values);
+    // The source's cells of these rows have changed; every column when `column` is -1.
+    void RedrawItems(int first, int last, int column = -1);
     bool SetItemText(int row, int column, const QString& text);
     QString GetItemText(int row, int column) const;
     // Fills a cell without touching the sort state (values computed after the rows were added).

@@ -110,7 +110,7 @@ bool ParseDecimal(const QString& text, double& value) {
         return false;
     }
     bool ok = false;
-    value = text.mid(start, numberEnd - start).toDouble(&ok);
+    value = QStringView(text).mid(start, numberEnd - start).toDouble(&ok);
     return ok && std::isfinite(value);
 }
 
@@ -224,6 +224,29 @@ bool MayBeDate(const QString& text) {
     return true;
 }
 
+// A hex key of decimal digits only, without "0x", is the same decimal number; up to 15 digits the
+// value is exact in a double, so it needs no second parse (telephone numbers, the usual case).
+bool DecimalFromHexDigits(const CellKey& key, double& value) {
+    if (!key.isHex || key.hexLength > 15) {
+        return false;
+    }
+    const QString& text = key.text;
+    for (qsizetype i = 0; i < key.hexBegin; ++i) {
+        if (text[i] == u'x' || text[i] == u'X') {
+            return false;
+        }
+    }
+    uint64_t number = 0;
+    for (qsizetype i = key.hexBegin; i < key.hexBegin + key.hexLength; ++i) {
+        if (!IsDigit(text[i])) {
+            return false;
+        }
+        number = number * 10 + static_cast<uint64_t>(text[i].unicode() - u'0');
+    }
+    value = static_cast<double>(number);
+    return true;
+}
+
 }  // namespace
 
 std::optional<double> ParseDateText(const QString& text) {
@@ -259,7 +282,7 @@ CellKey MakeCellKey(const QString& text, std::optional<double> dateValue) {
                     key.hexValue << 4 | static_cast<uint64_t>(HexValue(text[key.hexBegin + i]));
             }
         }
-        key.isDecimal = ParseDecimal(text, key.decimal);
+        key.isDecimal = DecimalFromHexDigits(key, key.decimal) || ParseDecimal(text, key.decimal);
     }
     if (dateValue) {
         key.isDate = true;

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <QTimer>
+#include <utility>
 
 #include "core/settings/Settings.h"
 
@@ -10,6 +12,7 @@ namespace orvix::gui {
 
 namespace {
 constexpr size_t kBatch = 256;
+constexpr qint64 kDeliverySliceMilliseconds = 4;
 }  // namespace
 
 RecordFileInfoService::RecordFileInfoService(QObject* parent) : QObject(parent) {
@@ -190,21 +193,33 @@ void RecordFileInfoService::Run(const std::stop_token& stop) {
             RecordFileInfo info = Compute(job.filePath, job.wantNote);
             answers.push_back({std::move(job), std::move(info)});
         }
+        bool post = false;
         {
             std::lock_guard lock(mutex_);
             outbox_.push_back({generation, fileEpoch, std::move(answers)});
+            post = !std::exchange(deliveryScheduled_, true);
         }
-        QMetaObject::invokeMethod(this, &RecordFileInfoService::DeliverOutbox,
-                                  Qt::QueuedConnection);
+        if (post) {
+            QMetaObject::invokeMethod(this, &RecordFileInfoService::DeliverOutbox,
+                                      Qt::QueuedConnection);
+        }
     }
 }
 
 void RecordFileInfoService::DeliverOutbox() {
+    // A fast worker's backlog is handed over in slices, with input and timers in between.
+    QElapsedTimer slice;
+    slice.start();
     for (;;) {
         AnswerBatch batch;
         {
             std::lock_guard lock(mutex_);
             if (outbox_.empty()) {
+                deliveryScheduled_ = false;
+                return;
+            }
+            if (slice.elapsed() >= kDeliverySliceMilliseconds) {
+                QTimer::singleShot(0, this, &RecordFileInfoService::DeliverOutbox);
                 return;
             }
             batch = std::move(outbox_.front());

@@ -80,11 +80,12 @@ private:
     };
 
     void Run(const std::stop_token& stop);
-    // UI thread: takes the batches the worker left in `outbox_`.
+    // UI thread: takes the batches the worker left in `outbox_`, a few milliseconds at a time.
     void DeliverOutbox();
     void Deliver(uint64_t generation, uint64_t fileEpoch, std::vector<Answer> answers);
 
-    // Guards queue_, pending_, generation_, fileEpoch_, inFlight_, stopped_ and outbox_. The
+    // Guards queue_, pending_, generation_, fileEpoch_, inFlight_, stopped_, outbox_ and
+    // deliveryScheduled_. The
     // answers cross to the UI thread under it rather than inside a queued call, so that the
     // hand-over is visible to the thread checker.
     std::mutex mutex_;
@@ -96,6 +97,7 @@ private:
     uint64_t fileEpoch_ = 0;  // counts Recheck calls
     int inFlight_ = 0;        // batches taken but not yet delivered
     bool stopped_ = false;
+    bool deliveryScheduled_ = false;  // a DeliverOutbox is on its way
     // UI thread:
     QHash<const CallRecord*, RecordFileInfo> cache_;
     QHash<uint64_t, uint64_t> changedAt_;  // path key -> fileEpoch_ of its last Recheck

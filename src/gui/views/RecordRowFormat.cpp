@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <algorithm>
 #include <span>
 
 #include "core/store/AutomationDate.h"
@@ -204,11 +205,11 @@ QString RowFormatter::StartText(const SystemTime& t) const {
                                  t.minute, t.second);
     }
     const uint32_t day = static_cast<uint32_t>(t.year) << 16 | t.month << 8 | t.day;
-    if (day != lastDay_ || lastDayText_.isEmpty()) {
-        lastDay_ = day;
-        lastDayText_ = locale_.toString(date, dateFormat_) + QLatin1Char(' ');
+    auto it = dayTexts_.constFind(day);
+    if (it == dayTexts_.constEnd()) {
+        it = dayTexts_.insert(day, locale_.toString(date, dateFormat_) + QLatin1Char(' '));
     }
-    return lastDayText_ + TimeText(t.hour, t.minute, t.second);
+    return it.value() + TimeText(t.hour, t.minute, t.second);
 }
 
 std::optional<QString> RowFormatter::StoredRemark(const CallRecord& record) const {
@@ -219,40 +220,68 @@ std::optional<QString> RowFormatter::StoredRemark(const CallRecord& record) cons
     return QString::fromStdString(DecodeRemarkBytes(std::span<const char>(bytes, 32), language_));
 }
 
+QString RowFormatter::CellText(const CallRecord& record, int column) const {
+    switch (column) {
+        case kColType:
+            return CallTypeLookOf(record.callType).textId != 0 ? TypeText(record.callType)
+                                                               : QString();
+        case kColStart:
+            return StartText(record.startTime);
+        case kColNumber:
+            if (HasLabelNumber(record.callType)) {
+                return {};
+            }
+            return FieldQString(FieldText(record.number)) + QLatin1Char(' ') +
+                   FieldQString(FieldText(record.name));
+        case kColCallLength:
+            return DurationText(record.callSeconds);
+        case kColRecordLength:
+            // The length from the file replaces this once known.
+            return DurationText(record.recordSeconds);
+        case kColRemark:
+            return devType_ == 1 ? StoredRemark(record).value_or(QString()) : QString();
+        case kColPath:
+            return FieldQString(FieldText(record.filePath));
+        default:
+            return {};
+    }
+}
+
+int RowFormatter::CellImage(const CallRecord& record, int column) {
+    switch (column) {
+        case kColMark:
+            return record.marked == 1 ? kImageMarked : -1;
+        case kColType:
+            return CallTypeLookOf(record.callType).image;
+        default:
+            return -1;
+    }
+}
+
+std::optional<double> RowFormatter::CellDateValue(const CallRecord& record, int column) {
+    switch (column) {
+        case kColStart:
+            return StartValue(record.startTime);
+        case kColCallLength:
+            return static_cast<double>(std::max<int64_t>(record.callSeconds, 0)) / 86400.0;
+        case kColRecordLength:
+            return static_cast<double>(std::max<int64_t>(record.recordSeconds, 0)) / 86400.0;
+        default:
+            return std::nullopt;
+    }
+}
+
 SortListRowInit RowFormatter::Format(const CallRecord& record) const {
     SortListRowInit row;
     row.value = reinterpret_cast<quintptr>(&record);
     row.cells.resize(kListColumnCount);
-    auto& cells = row.cells;
-    cells[kColMark].image = record.marked == 1 ? kImageMarked : -1;
-
-    cells[kColStart].text = StartText(record.startTime);
-    if (auto value = StartValue(record.startTime)) {
-        cells[kColStart].dateValue = *value;
-        cells[kColStart].hasDateValue = true;
-    }
-    if (!HasLabelNumber(record.callType)) {
-        cells[kColNumber].text = FieldQString(FieldText(record.number)) + QLatin1Char(' ') +
-                                 FieldQString(FieldText(record.name));
-    }
-    auto setDuration = [&](int column, int64_t seconds) {
-        cells[column].text = DurationText(seconds);
-        cells[column].dateValue = std::max<int64_t>(seconds, 0) / 86400.0;
-        cells[column].hasDateValue = true;
-    };
-    setDuration(kColCallLength, record.callSeconds);
-    // The length from the file replaces this once known.
-    setDuration(kColRecordLength, record.recordSeconds);
-
-    const CallTypeLook look = CallTypeLookOf(record.callType);
-    if (look.textId != 0) {
-        cells[kColType].text = TypeText(record.callType);
-        cells[kColType].image = look.image;
-    }
-    cells[kColPath].text = FieldQString(FieldText(record.filePath));
-    if (devType_ == 1) {
-        if (auto remark = StoredRemark(record)) {
-            cells[kColRemark].text = *remark;
+    for (int column = 0; column < kListColumnCount; ++column) {
+        SortListCell& cell = row.cells[column];
+        cell.text = CellText(record, column);
+        cell.image = CellImage(record, column);
+        if (const std::optional<double> value = CellDateValue(record, column)) {
+            cell.dateValue = *value;
+            cell.hasDateValue = true;
         }
     }
     return row;

@@ -4,6 +4,7 @@
 // name, durations, call type, a remark stored with the record, and the path. The recording's
 // existence, its length from the file and a note read from it come later (RecordFileInfo).
 // Any thread; a RowFormatter belongs to one thread at a time.
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <array>
@@ -56,6 +57,10 @@ public:
     static std::optional<double> StartValue(const SystemTime& t);
 
     SortListRowInit Format(const CallRecord& record) const;
+    // One cell of the row as Format makes it.
+    QString CellText(const CallRecord& record, int column) const;
+    static int CellImage(const CallRecord& record, int column);
+    static std::optional<double> CellDateValue(const CallRecord& record, int column);
 
     // The remark kept in the record ("RM:" and 32 bytes), decoded for the language.
     std::optional<QString> StoredRemark(const CallRecord& record) const;
@@ -81,9 +86,8 @@ private:
     QString amText_;
     QString pmText_;
     std::array<QString, 9> typeTexts_;
-    // Records come in time order: the day's text is made once per day.
-    mutable uint32_t lastDay_ = 0;
-    mutable QString lastDayText_;
+    // A card's calls fall on a few thousand days at most: each day's text is made once.
+    mutable QHash<uint32_t, QString> dayTexts_;
 };
 
 }  // namespace orvix::gui

@@ -53,24 +53,44 @@ int SortListModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(headings_.size());
 }
 
-const SortListCell* SortListModel::Cell(int row, int column) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0) {
+SortListModel::RowExtras& SortListModel::Extras(Row& r) {
+    if (!r.extras) {
+        r.extras = std::make_unique<RowExtras>();
+    }
+    return *r.extras;
+}
+
+const SortListCell* SortListModel::StoredCell(int row, int column, uint8_t part) const {
+    if (!ValidRow(row) || column < 0) {
         return nullptr;
     }
     const Row& r = rows_[row];
-    return column < static_cast<int>(r.cells.size()) ? &r.cells[column] : nullptr;
+    if (!r.extras || column >= static_cast<int>(r.extras->cells.size())) {
+        return nullptr;
+    }
+    if (r.fromSource &&
+        (column >= static_cast<int>(r.extras->set.size()) || (r.extras->set[column] & part) == 0)) {
+        return nullptr;
+    }
+    return &r.extras->cells[column];
 }
 
-SortListCell* SortListModel::MutableCell(int row, int column) {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) || column < 0 ||
-        column >= static_cast<int>(headings_.size())) {
+SortListCell* SortListModel::MutableCell(int row, int column, uint8_t part) {
+    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(headings_.size())) {
         return nullptr;
     }
     Row& r = rows_[row];
-    if (column >= static_cast<int>(r.cells.size())) {
-        r.cells.resize(column + 1);
+    RowExtras& extras = Extras(r);
+    if (column >= static_cast<int>(extras.cells.size())) {
+        extras.cells.resize(column + 1);
     }
-    return &r.cells[column];
+    if (r.fromSource) {
+        if (column >= static_cast<int>(extras.set.size())) {
+            extras.set.resize(column + 1, 0);
+        }
+        extras.set[column] |= part;
+    }
+    return &extras.cells[column];
 }
 
 QVariant SortListModel::data(const QModelIndex& index, int role) const {
@@ -79,17 +99,17 @@ QVariant SortListModel::data(const QModelIndex& index, int role) const {
     }
     const int row = index.row();
     const int column = index.column();
-    const SortListCell* cell = Cell(row, column);
     switch (role) {
         case Qt::DisplayRole:
         case Qt::ToolTipRole:
-            return cell != nullptr ? cell->text : QString();
-        case Qt::DecorationRole:
-            if (cell != nullptr && cell->image >= 0 &&
-                cell->image < static_cast<int>(images_.size())) {
-                return images_[cell->image];
+            return Text(row, column);
+        case Qt::DecorationRole: {
+            const int image = Image(row, column);
+            if (image >= 0 && image < static_cast<int>(images_.size())) {
+                return images_[image];
             }
             return {};
+        }
         case Qt::ForegroundRole: {
             const QRgb c = TextColour(row, column);
             return c == kDefaultColour ? QVariant() : QVariant(QBrush(QColor::fromRgb(c)));
@@ -100,8 +120,10 @@ QVariant SortListModel::data(const QModelIndex& index, int role) const {
         }
         case kUserValueRole:
             return QVariant::fromValue<qulonglong>(Value(row));
-        case kDateValueRole:
-            return cell != nullptr && cell->hasDateValue ? QVariant(cell->dateValue) : QVariant();
+        case kDateValueRole: {
+            const std::optional<double> value = DateValue(row, column);
+            return value ? QVariant(*value) : QVariant();
+        }
         default:
             return {};
     }
@@ -124,8 +146,14 @@ int SortListModel::InsertColumn(int index, const QString& heading) {
     beginInsertColumns({}, index, index);
     headings_.insert(headings_.begin() + index, heading);
     for (Row& r : rows_) {
-        if (index < static_cast<int>(r.cells.size())) {
-            r.cells.insert(r.cells.begin() + index, SortListCell{});
+        if (!r.extras) {
+            continue;
+        }
+        if (index < static_cast<int>(r.extras->cells.size())) {
+            r.extras->cells.insert(r.extras->cells.begin() + index, SortListCell{});
+        }
+        if (index < static_cast<int>(r.extras->set.size())) {
+            r.extras->set.insert(r.extras->set.begin() + index, 0);
         }
     }
     endInsertColumns();
@@ -151,11 +179,11 @@ int SortListModel::InsertRow(int index, const QString& text, int image) {
     }
     index = std::min(index, count);
     Row r;
-    r.hasRecord = !headings_.empty();
-    r.colourCount = r.hasRecord ? static_cast<int>(headings_.size()) : 0;
-    r.cells.resize(std::max<size_t>(headings_.size(), 1));
-    r.cells[0].text = text;
-    r.cells[0].image = image;
+    r.colourCount = static_cast<int>(headings_.size());
+    RowExtras& extras = Extras(r);
+    extras.cells.resize(std::max<size_t>(headings_.size(), 1));
+    extras.cells[0].text = text;
+    extras.cells[0].image = image;
     beginInsertRows({}, index, index);
     rows_.insert(rows_.begin() + index, std::move(r));
     endInsertRows();
@@ -178,12 +206,12 @@ void SortListModel::AppendRows(std::vector<SortListRowInit> rows) {
     }
     for (SortListRowInit& init : rows) {
         Row r;
-        r.hasRecord = columns > 0;
         r.colourCount = columns;
-        r.value = r.hasRecord ? init.value : 0;
-        r.cells = std::move(init.cells);
-        if (static_cast<int>(r.cells.size()) > columns) {
-            r.cells.resize(columns);
+        r.value = columns > 0 ? init.value : 0;
+        RowExtras& extras = Extras(r);
+        extras.cells = std::move(init.cells);
+        if (static_cast<int>(extras.cells.size()) > columns) {
+            extras.cells.resize(columns);
         }
         if (valueIndexValid_ && !valueIndex_.contains(r.value)) {
             valueIndex_.insert(r.value, static_cast<int>(rows_.size()));
@@ -193,8 +221,27 @@ void SortListModel::AppendRows(std::vector<SortListRowInit> rows) {
     endInsertRows();
 }
 
+void SortListModel::AppendSourceRows(const std::vector<quintptr>& values) {
+    const int columns = static_cast<int>(headings_.size());
+    if (values.empty() || source_ == nullptr || columns == 0) {
+        return;
+    }
+    const int first = static_cast<int>(rows_.size());
+    beginInsertRows({}, first, first + static_cast<int>(values.size()) - 1);
+    if (rows_.capacity() < rows_.size() + values.size()) {
+        rows_.reserve(std::max(rows_.size() + values.size(), rows_.capacity() * 2));
+    }
+    for (quintptr value : values) {
+        if (valueIndexValid_ && !valueIndex_.contains(value)) {
+            valueIndex_.insert(value, static_cast<int>(rows_.size()));
+        }
+        rows_.push_back(Row{value, columns, true, nullptr});
+    }
+    endInsertRows();
+}
+
 bool SortListModel::RemoveRow(int row) {
-    if (row < 0 || row >= static_cast<int>(rows_.size())) {
+    if (!ValidRow(row)) {
         return false;
     }
     beginRemoveRows({}, row, row);
@@ -218,25 +265,42 @@ int SortListModel::RemoveAllRows() {
 }
 
 QString SortListModel::Text(int row, int column) const {
-    const SortListCell* cell = Cell(row, column);
-    return cell != nullptr ? cell->text : QString();
+    if (const SortListCell* cell = StoredCell(row, column, kTextSet)) {
+        return cell->text;
+    }
+    if (ValidRow(row) && rows_[row].fromSource && column >= 0 &&
+        column < static_cast<int>(headings_.size())) {
+        return source_->CellText(rows_[row].value, column);
+    }
+    return {};
 }
 
 bool SortListModel::SetText(int row, int column, const QString& text) {
-    SortListCell* cell = MutableCell(row, column);
-    if (cell == nullptr) {
+    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(headings_.size())) {
         return false;
     }
-    if (cell->text != text) {
-        cell->text = text;
+    const bool changed = Text(row, column) != text;
+    MutableCell(row, column, kTextSet)->text = text;
+    if (changed) {
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i, {Qt::DisplayRole});
     }
     return true;
 }
 
+std::optional<double> SortListModel::DateValue(int row, int column) const {
+    if (const SortListCell* cell = StoredCell(row, column, kDateSet)) {
+        return cell->hasDateValue ? std::optional<double>(cell->dateValue) : std::nullopt;
+    }
+    if (ValidRow(row) && rows_[row].fromSource && column >= 0 &&
+        column < static_cast<int>(headings_.size())) {
+        return source_->CellDateValue(rows_[row].value, column);
+    }
+    return std::nullopt;
+}
+
 bool SortListModel::SetDateValue(int row, int column, std::optional<double> value) {
-    SortListCell* cell = MutableCell(row, column);
+    SortListCell* cell = MutableCell(row, column, kDateSet);
     if (cell == nullptr) {
         return false;
     }
@@ -246,17 +310,23 @@ bool SortListModel::SetDateValue(int row, int column, std::optional<double> valu
 }
 
 int SortListModel::Image(int row, int column) const {
-    const SortListCell* cell = Cell(row, column);
-    return cell != nullptr ? cell->image : -1;
+    if (const SortListCell* cell = StoredCell(row, column, kImageSet)) {
+        return cell->image;
+    }
+    if (ValidRow(row) && rows_[row].fromSource && column >= 0 &&
+        column < static_cast<int>(headings_.size())) {
+        return source_->CellImage(rows_[row].value, column);
+    }
+    return -1;
 }
 
 bool SortListModel::SetImage(int row, int column, int image) {
-    SortListCell* cell = MutableCell(row, column);
-    if (cell == nullptr) {
+    if (!ValidRow(row) || column < 0 || column >= static_cast<int>(headings_.size())) {
         return false;
     }
-    if (cell->image != image) {
-        cell->image = image;
+    const bool changed = Image(row, column) != image;
+    MutableCell(row, column, kImageSet)->image = image;
+    if (changed) {
         const QModelIndex i = index(row, column);
         emit dataChanged(i, i, {Qt::DecorationRole});
     }
@@ -264,7 +334,7 @@ bool SortListModel::SetImage(int row, int column, int image) {
 }
 
 bool SortListModel::HasRecord(int row) const {
-    return row >= 0 && row < static_cast<int>(rows_.size()) && rows_[row].hasRecord;
+    return ValidRow(row) && rows_[row].colourCount > 0;
 }
 
 quintptr SortListModel::Value(int row) const {
@@ -275,6 +345,9 @@ void SortListModel::SetValue(int row, quintptr value) {
     if (HasRecord(row)) {
         rows_[row].value = value;
         InvalidateValueIndex();
+        if (rows_[row].fromSource) {
+            NotifySourceChanged(row, row);
+        }
     }
 }
 
@@ -291,22 +364,39 @@ int SortListModel::FindValue(quintptr value) const {
     return it == valueIndex_.constEnd() ? -1 : it.value();
 }
 
+void SortListModel::NotifySourceChanged(int firstRow, int lastRow, int firstColumn,
+                                        int lastColumn) {
+    const int columns = static_cast<int>(headings_.size());
+    if (rows_.empty() || columns == 0) {
+        return;
+    }
+    const int rows = static_cast<int>(rows_.size());
+    firstRow = std::clamp(firstRow, 0, rows - 1);
+    lastRow = std::clamp(lastRow, firstRow, rows - 1);
+    firstColumn = std::clamp(firstColumn, 0, columns - 1);
+    lastColumn = lastColumn < 0 ? columns - 1 : std::clamp(lastColumn, firstColumn, columns - 1);
+    emit dataChanged(index(firstRow, firstColumn), index(lastRow, lastColumn),
+                     {Qt::DisplayRole, Qt::ToolTipRole, Qt::DecorationRole, kDateValueRole});
+}
+
 int SortListModel::ColourCount(int row) const {
     return HasRecord(row) ? rows_[row].colourCount : 0;
 }
 
 QRgb SortListModel::TextColour(int row, int column) const {
-    if (column < 0 || column >= ColourCount(row) || !rows_[row].textColours) {
+    if (column < 0 || column >= ColourCount(row) || !rows_[row].extras ||
+        rows_[row].extras->textColours.empty()) {
         return kDefaultColour;
     }
-    return (*rows_[row].textColours)[column];
+    return rows_[row].extras->textColours[column];
 }
 
 QRgb SortListModel::BackgroundColour(int row, int column) const {
-    if (column < 0 || column >= ColourCount(row) || !rows_[row].backgroundColours) {
+    if (column < 0 || column >= ColourCount(row) || !rows_[row].extras ||
+        rows_[row].extras->backgroundColours.empty()) {
         return kDefaultColour;
     }
-    return (*rows_[row].backgroundColours)[column];
+    return rows_[row].extras->backgroundColours[column];
 }
 
 void SortListModel::SetTextColour(int row, int column, QRgb colour) {
@@ -314,10 +404,11 @@ void SortListModel::SetTextColour(int row, int column, QRgb colour) {
         return;
     }
     Row& r = rows_[row];
-    if (!r.textColours) {
-        r.textColours = std::make_unique<std::vector<QRgb>>(r.colourCount, kDefaultColour);
+    std::vector<QRgb>& colours = Extras(r).textColours;
+    if (colours.empty()) {
+        colours.assign(r.colourCount, kDefaultColour);
     }
-    (*r.textColours)[column] = colour | 0xFF000000u;
+    colours[column] = colour | 0xFF000000u;
     const QModelIndex i = index(row, column);
     emit dataChanged(i, i, {Qt::ForegroundRole});
 }
@@ -331,10 +422,11 @@ bool SortListModel::SetBackgroundColour(int row, int column, QRgb colour) {
     if (column < 0 || column >= r.colourCount) {
         return true;
     }
-    if (!r.backgroundColours) {
-        r.backgroundColours = std::make_unique<std::vector<QRgb>>(r.colourCount, kDefaultColour);
+    std::vector<QRgb>& colours = Extras(r).backgroundColours;
+    if (colours.empty()) {
+        colours.assign(r.colourCount, kDefaultColour);
     }
-    (*r.backgroundColours)[column] = colour | 0xFF000000u;
+    colours[column] = colour | 0xFF000000u;
     return true;
 }
 
@@ -368,16 +460,8 @@ bool SortListModel::SortByColumn(int column, bool ascending) {
     }
     std::vector<CellKey> keys;
     keys.reserve(n);
-    for (const Row& r : rows_) {
-        const SortListCell* cell =
-            column < static_cast<int>(r.cells.size()) ? &r.cells[column] : nullptr;
-        if (cell == nullptr) {
-            keys.push_back(MakeCellKey(QString()));
-        } else {
-            keys.push_back(MakeCellKey(cell->text, cell->hasDateValue
-                                                       ? std::optional<double>(cell->dateValue)
-                                                       : std::nullopt));
-        }
+    for (int row = 0; row < n; ++row) {
+        keys.push_back(MakeCellKey(Text(row, column), DateValue(row, column)));
     }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);

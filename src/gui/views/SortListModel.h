@@ -1,8 +1,10 @@
 #pragma once
-// The rows of a sortable list: per cell a text, an image index and an optional date value (the
-// value the date rule sorts by); per row the caller's value and one text and one background
-// colour per column that existed when the row was inserted. A row inserted while the list has no
-// columns carries no record: no value, no colours. UI thread only.
+// The rows of a sortable list. A row either carries its cells (per cell a text, an image index
+// and an optional date value, the value the date rule sorts by) or stands for a record of the
+// caller's: then a SortListRowSource makes its cells when they are asked for, and the list keeps
+// only the value and the cells someone set explicitly. Per row the caller's value and one text
+// and one background colour per column that existed when the row was inserted. A row inserted
+// while the list has no columns carries no record: no value, no colours. UI thread only.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
@@ -26,6 +28,18 @@ struct SortListRowInit {
     std::vector<SortListCell> cells;
 };
 
+// Makes the cells of rows that stand for records, from the row's value. Called on the UI thread
+// for shown cells and for every row of a sort, so it must be cheap and touch no file.
+class SortListRowSource {
+public:
+    virtual QString CellText(quintptr value, int column) const = 0;
+    virtual int CellImage(quintptr value, int column) const = 0;
+    virtual std::optional<double> CellDateValue(quintptr value, int column) const = 0;
+
+protected:
+    ~SortListRowSource() = default;
+};
+
 class SortListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -47,11 +61,16 @@ public:
 
     int InsertRow(int index, const QString& text, int image);
     void AppendRows(std::vector<SortListRowInit> rows);
+    // The source of the rows AppendSourceRows adds; it must outlive them.
+    void SetRowSource(const SortListRowSource* source) { source_ = source; }
+    // Appends one row per value whose cells the row source makes. Needs a source and columns.
+    void AppendSourceRows(const std::vector<quintptr>& values);
     bool RemoveRow(int row);
     int RemoveAllRows();
 
     QString Text(int row, int column) const;
     bool SetText(int row, int column, const QString& text);
+    std::optional<double> DateValue(int row, int column) const;
     bool SetDateValue(int row, int column, std::optional<double> value);
     int Image(int row, int column) const;
     bool SetImage(int row, int column, int image);
@@ -60,6 +79,9 @@ public:
     void SetValue(int row, quintptr value);
     // The first row whose value is `value`, or -1.
     int FindValue(quintptr value) const;
+    // What the row source makes of these rows' cells has changed (texts, images and date values
+    // of the columns given; every column when `lastColumn` is -1).
+    void NotifySourceChanged(int firstRow, int lastRow, int firstColumn = 0, int lastColumn = -1);
 
     // Colour entries of a row: as many as the columns when it was inserted.
     int ColourCount(int row) const;
@@ -77,23 +99,33 @@ public:
     bool SortByColumn(int column, bool ascending);
 
 private:
+    // What a source row's stored cell overrides.
+    enum CellSet : uint8_t { kTextSet = 1, kImageSet = 2, kDateSet = 4 };
+    // Allocated on the first stored cell or colour; most source rows never need one.
+    struct RowExtras {
+        std::vector<SortListCell> cells;
+        std::vector<uint8_t> set;  // source rows: CellSet bits per cell
+        std::vector<QRgb> textColours;
+        std::vector<QRgb> backgroundColours;
+    };
     struct Row {
         quintptr value = 0;
-        bool hasRecord = false;
-        int colourCount = 0;
-        std::vector<SortListCell> cells;
-        // Allocated on the first colour set; until then every entry is the system default.
-        std::unique_ptr<std::vector<QRgb>> textColours;
-        std::unique_ptr<std::vector<QRgb>> backgroundColours;
+        int colourCount = 0;  // 0: the row carries no record
+        bool fromSource = false;
+        std::unique_ptr<RowExtras> extras;
     };
 
-    const SortListCell* Cell(int row, int column) const;
-    SortListCell* MutableCell(int row, int column);
+    bool ValidRow(int row) const { return row >= 0 && row < static_cast<int>(rows_.size()); }
+    // The stored cell and what of it counts, or null.
+    const SortListCell* StoredCell(int row, int column, uint8_t part) const;
+    SortListCell* MutableCell(int row, int column, uint8_t part);
+    RowExtras& Extras(Row& r);
     void InvalidateValueIndex() const { valueIndexValid_ = false; }
 
     std::vector<QString> headings_;
     std::vector<Row> rows_;
     std::vector<QIcon> images_;
+    const SortListRowSource* source_ = nullptr;
     mutable QHash<quintptr, int> valueIndex_;
     mutable bool valueIndexValid_ = false;
 };

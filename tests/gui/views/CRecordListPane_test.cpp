@@ -322,26 +322,28 @@ TEST_F(RecordCommandsTest, SortingTheListOrdersLongNumbersByValue) {
     EXPECT_EQ(reinterpret_cast<const CallRecord*>(all->GetItemData(0))->startTime.day, 4);
 }
 
-TEST_F(RecordCommandsTest, LongListsAreRetextedInSlices) {
+TEST_F(RecordCommandsTest, ALanguageChangeRetextsHeadingsAndEveryRowOfALongList) {
     StartFrame();
     CRecordListPane* pane = View()->Pane(1);
-    std::vector<SortListRowInit> rows;
-    const RowFormatter formatter(0, kEnglish);
+    std::vector<quintptr> records;
     for (int i = 0; i < 5000; ++i) {
         auto record = NewCallRecord();
         record->rawRecord[0] = 1;
         record->callType = 2 + i % 7;
-        rows.push_back(formatter.Format(context_->store.backupRecords.Append(std::move(record))));
+        records.push_back(
+            reinterpret_cast<quintptr>(&context_->store.backupRecords.Append(std::move(record))));
     }
-    pane->AppendRows(std::move(rows));
+    pane->AppendRecords(records);
     const QString english = pane->List()->GetItemText(4999, kColType);
     SetCurrentLanguage(kSimplified);
     pane->RefreshTexts();
-    EXPECT_TRUE(pane->RefreshRunning());  // the window keeps answering meanwhile
     EXPECT_EQ(pane->List()->GetColumnHeaderText(kColType), Lang(16));
-    ASSERT_TRUE(WaitFor([&] { return !pane->RefreshRunning(); }));
     EXPECT_NE(pane->List()->GetItemText(4999, kColType), english);
-    EXPECT_EQ(pane->List()->GetItemText(4999, kColType), Lang(CallTypeLookOf(2 + 4999 % 7).textId));
+    for (int row = 0; row < pane->List()->GetItemCount(); ++row) {
+        ASSERT_EQ(pane->List()->GetItemText(row, kColType),
+                  Lang(CallTypeLookOf(2 + row % 7).textId))
+            << row;
+    }
 }
 
 }  // namespace

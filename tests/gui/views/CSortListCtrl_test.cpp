@@ -30,9 +30,12 @@ TEST(CellCompareTest, OrdersByTheFirstRuleBothTextsMeet) {
         {"013800138000", "13800138000", 0},  // leading zeros do not count
         {"13800138000 ", "9 ", 1},           // a number cell without a name
         {"0x1A", "25", -1},                  // hexadecimal: 0x1A < 0x25
-        {"ABC", "abd", -1},                  // hex letters of any case
-        {"apple", "Banana", 1},              // text by code units: 'B' < 'a'
-        {"10:05:00", "9:30:00", 1},          // times by value, not text
+        {" +15 ", "14.5", 1},                // digits against a fraction: by decimal value
+        {"0009", "10.5", -1},
+        {"0x15", "14.5", -1},        // "0x15" is no decimal number: as text
+        {"ABC", "abd", -1},          // hex letters of any case
+        {"apple", "Banana", 1},      // text by code units: 'B' < 'a'
+        {"10:05:00", "9:30:00", 1},  // times by value, not text
         {"00:01:05", "00:00:59", 1},
         {"", "a", -1},
     };

@@ -1,0 +1,69 @@
+#include "gui/views/RecordRowSource.h"
+
+#include <algorithm>
+
+#include "core/store/RecordFileFacts.h"
+#include "core/store/RecordRemark.h"
+
+namespace orvix::gui {
+
+RecordRowSource::RecordRowSource(const RecordFileInfoService& fileInfo)
+    : fileInfo_(fileInfo), formatter_(std::make_unique<RowFormatter>(0, 0)) {}
+
+RecordRowSource::~RecordRowSource() = default;
+
+bool RecordRowSource::Use(int devType, int language) {
+    if (formatter_->DevType() == devType && formatter_->Language() == language) {
+        return false;
+    }
+    formatter_ = std::make_unique<RowFormatter>(devType, language);
+    return true;
+}
+
+int64_t RecordRowSource::RecordSeconds(const CallRecord& record) const {
+    const RecordFileInfo* info = fileInfo_.Cached(record);
+    if (info != nullptr && info->seconds > 0) {
+        return info->seconds;
+    }
+    return std::max<int64_t>(record.recordSeconds, 0);
+}
+
+QString RecordRowSource::CellText(quintptr value, int column) const {
+    const CallRecord& record = RecordOf(value);
+    switch (column) {
+        case kColRecordLength:
+            return DurationText(RecordSeconds(record));
+        case kColRemark: {
+            if (WantsRecordingNote(record, formatter_->DevType())) {
+                const RecordFileInfo* info = fileInfo_.Cached(record);
+                if (info != nullptr && info->noteRead && info->hasNote) {
+                    return QString::fromStdString(
+                        DecodeRemarkBytes(info->note, formatter_->Language()));
+                }
+                return {};
+            }
+            return formatter_->CellText(record, column);
+        }
+        default:
+            return formatter_->CellText(record, column);
+    }
+}
+
+int RecordRowSource::CellImage(quintptr value, int column) const {
+    const CallRecord& record = RecordOf(value);
+    if (column == kColExists) {
+        const RecordFileInfo* info = fileInfo_.Cached(record);
+        return info != nullptr && info->exists ? kImageRecordingExists : -1;
+    }
+    return RowFormatter::CellImage(record, column);
+}
+
+std::optional<double> RecordRowSource::CellDateValue(quintptr value, int column) const {
+    const CallRecord& record = RecordOf(value);
+    if (column == kColRecordLength) {
+        return static_cast<double>(RecordSeconds(record)) / 86400.0;
+    }
+    return RowFormatter::CellDateValue(record, column);
+}
+
+}  // namespace orvix::gui
