@@ -133,6 +133,8 @@ void CBackupDlg::Build() {
     path_ = new QLineEdit(this);
     path_->setObjectName(QStringLiteral("path"));
     path_->setReadOnly(true);
+    // Paths read left to right in a right-to-left window too.
+    path_->setLayoutDirection(Qt::LeftToRight);
     browse_ = new QPushButton(QStringLiteral("..."), this);
     browse_->setObjectName(QStringLiteral("browse"));
     browse_->setAutoDefault(false);
@@ -143,6 +145,7 @@ void CBackupDlg::Build() {
     currentFile_ = new QLineEdit(this);
     currentFile_->setObjectName(QStringLiteral("currentFile"));
     currentFile_->setReadOnly(true);
+    currentFile_->setLayoutDirection(Qt::LeftToRight);
     grid->addWidget(PlainLabel(kTextCurrentFile, this), 1, 0);
     grid->addWidget(currentFile_, 1, 1, 1, 2);
 

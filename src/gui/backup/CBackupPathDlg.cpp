@@ -34,6 +34,8 @@ CBackupPathDlg::CBackupPathDlg(AppContext& context, QWidget* parent)
     path_ = new QLineEdit(SettingText("BackupPath"), this);
     path_->setObjectName(QStringLiteral("path"));
     path_->setReadOnly(true);
+    // Paths read left to right in a right-to-left window too.
+    path_->setLayoutDirection(Qt::LeftToRight);
     label->setBuddy(path_);
     browse_ = new QPushButton(QStringLiteral("..."), this);
     browse_->setObjectName(QStringLiteral("browse"));

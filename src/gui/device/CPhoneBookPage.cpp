@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "gui/base/LangText.h"
+#include "gui/base/LeftToRightCells.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/device/CContactDlg.h"
 
@@ -71,6 +72,10 @@ CPhoneBookPage::CPhoneBookPage(QWidget* parent)
     list_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     for (int column = 0; column < kColumns; ++column) {
         list_->setColumnWidth(column, kColumnWidth);
+    }
+    auto* numbers = new LeftToRightCellDelegate(list_);
+    for (int column = 1; column <= 3; ++column) {
+        list_->setItemDelegateForColumn(column, numbers);
     }
     // A double click edits, once the click itself has been handled.
     connect(list_, &QTableWidget::cellDoubleClicked, this, [this] {

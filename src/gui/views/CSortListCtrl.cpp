@@ -7,6 +7,8 @@
 #include <QStyledItemDelegate>
 #include <algorithm>
 
+#include "gui/base/LeftToRightCells.h"
+
 namespace orvix::gui {
 
 namespace {
@@ -21,9 +23,8 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
         option->state &= ~QStyle::State_HasFocus;
-        if (option->direction == Qt::RightToLeft && list_->ColumnLeftToRight(index.column())) {
-            option->direction = Qt::LeftToRight;
-            option->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+        if (list_->ColumnLeftToRight(index.column())) {
+            KeepCellLeftToRight(option);
         }
     }
 

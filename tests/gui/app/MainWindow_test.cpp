@@ -289,6 +289,11 @@ TEST_F(MainWindowTest, TakingTheCardOutClearsThePlayer) {
     EXPECT_EQ(Rows(1), 0);
 }
 
+std::string RectText(const QRect& r) {
+    return " (" + std::to_string(r.left()) + "," + std::to_string(r.top()) + " " +
+           std::to_string(r.width()) + "x" + std::to_string(r.height()) + ")";
+}
+
 // At 900 x 600 every text of the window's own parts reads whole, in every language; the window
 // goes no smaller than its minimum, where the same holds. (The player lays out its own buttons.)
 TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
@@ -322,6 +327,14 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
                         << pane->text().toStdString();
                 }
             }
+            // The record list, its scroll bars included, lies wholly inside the window's page area.
+            QWidget* list = View()->Pane(1)->List();
+            const QRect listRect(list->mapTo(View(), QPoint(0, 0)), list->size());
+            const QRect player(View()->PlayerPane()->Widget()->mapTo(View(), QPoint(0, 0)),
+                               View()->PlayerPane()->Widget()->size());
+            EXPECT_TRUE(View()->rect().contains(listRect)) << RectText(listRect);
+            EXPECT_EQ(listRect.left(), player.left()) << RectText(listRect) << RectText(player);
+            EXPECT_EQ(listRect.right(), player.right()) << RectText(listRect) << RectText(player);
             QTreeWidget* tree = View()->TreePane()->Tree();
             for (QTreeWidgetItemIterator it(tree); *it != nullptr; ++it) {
                 int depth = 1;  // the root is decorated too
