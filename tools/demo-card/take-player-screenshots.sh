@@ -62,8 +62,9 @@ stop_app() {
 
 # $1 language, $2 x of the tree's device node, $3 its y, $4 picture of the device page
 shoot_device_page() {
+    sleep 1  # a click while the call log still loads goes nowhere
     xdotool mousemove "$2" "$3" click 1
-    sleep 1
+    sleep 2
     import -window root "$out/$4"
 }
 

@@ -17,7 +17,8 @@ namespace orvix::gui {
 namespace {
 
 constexpr int kColumns = 5;
-constexpr int kColumnWidth = 130;
+// Five columns fit the list of a 900 pixels wide window.
+constexpr int kColumnWidth = 120;
 constexpr int kTypeColumn = 4;
 constexpr int kMaxNameChars = 128;
 constexpr int kIndexRole = Qt::UserRole;
@@ -260,9 +261,13 @@ void CPhoneBookPage::Relayout() {
     const int cx = width();
     const int cy = height();
     Place(group_, 2, 2, cx - 4, cy - 4);
-    Place(new_, 10, 25, 120, 30);
-    Place(edit_, 135, 25, 120, 30);
-    Place(delete_, 265, 25, 120, 30);
+    // As wide as their texts need: the Arabic ones do not fit the usual 120 pixels.
+    int x = 10;
+    for (QPushButton* button : {new_, edit_, delete_}) {
+        const int w = std::max(120, button->sizeHint().width());
+        Place(button, x, 25, w, 30);
+        x += w + 8;
+    }
     Place(list_, 10, 65, cx - 20, cy - 75);
 }
 
