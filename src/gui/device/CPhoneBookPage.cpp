@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <utility>
 
 #include "gui/base/LangText.h"
 #include "gui/base/LeftToRightCells.h"
@@ -263,10 +264,10 @@ void CPhoneBookPage::Relayout() {
     Place(group_, 2, 2, cx - 4, cy - 4);
     // As wide as their texts need: the Arabic ones do not fit the usual 120 pixels.
     int x = 10;
-    for (QPushButton* button : {new_, edit_, delete_}) {
+    for (auto [button, gap] : {std::pair{new_, 5}, std::pair{edit_, 10}, std::pair{delete_, 0}}) {
         const int w = std::max(120, button->sizeHint().width());
         Place(button, x, 25, w, 30);
-        x += w + 8;
+        x += w + gap;
     }
     Place(list_, 10, 65, cx - 20, cy - 75);
 }

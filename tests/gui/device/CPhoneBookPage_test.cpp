@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -97,6 +98,24 @@ TEST_F(PhoneBookPageTest, ATypeOneCardListsItsContacts) {
     page_->resize(700, 500);
     EXPECT_EQ(page_->List()->geometry(), QRect(10, 65, 680, 425));
     EXPECT_EQ(page_->Button(CPhoneBookPage::kDeleteButton)->geometry(), QRect(265, 25, 120, 30));
+}
+
+// With the program's skin each button holds its whole text, the longer Arabic ones too.
+TEST_F(PhoneBookPageTest, ButtonsHoldTheirWholeTextsInEveryLanguage) {
+    QFile skin(QStringLiteral(ORVIX_SOURCE_DIR "/Skin/Office2007.qss"));
+    ASSERT_TRUE(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    LoadCard(PhoneBookBytes({kAnna}));
+    for (int command : {ID_LANG_ARABIC, ID_LANG_SIMPLIFIED, ID_LANG_ENGLISH}) {
+        frame_->OnCommand(command);
+        QApplication::processEvents();
+        for (int id : {CPhoneBookPage::kNewButton, CPhoneBookPage::kEditButton,
+                       CPhoneBookPage::kDeleteButton}) {
+            const QPushButton* button = page_->Button(id);
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+    }
+    qApp->setStyleSheet(QString());
 }
 
 TEST_F(PhoneBookPageTest, AFileOfPartRecordsListsNothingAndIsNeverWritten) {
