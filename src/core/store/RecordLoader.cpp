@@ -1,6 +1,7 @@
 #include "core/store/RecordLoader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -63,8 +64,11 @@ std::string ProgressText(const CallRecord* kept, int64_t done, int64_t total) {
 // short read ends the file at the last whole record read.
 class RecordReader {
 public:
-    RecordReader(const File& file, size_t recordSize, int64_t count)
+    // With a hasher, every record handed out is hashed in file order as it is read.
+    RecordReader(const File& file, size_t recordSize, int64_t count,
+                 FingerprintHasher* hasher = nullptr)
         : file_(file),
+          hasher_(hasher),
           recordSize_(recordSize),
           count_(count),
           buffer_(std::max<size_t>(1, kReadBytes / recordSize) * recordSize) {}
@@ -86,6 +90,9 @@ public:
             }
             filled_ = static_cast<size_t>(got) / recordSize_ * recordSize_;
             pos_ = 0;
+            if (hasher_ != nullptr) {
+                hasher_->Add(buffer_.data(), filled_);
+            }
         }
         const uint8_t* record = buffer_.data() + pos_;
         pos_ += recordSize_;
@@ -98,6 +105,7 @@ public:
 
 private:
     const File& file_;
+    FingerprintHasher* hasher_;
     size_t recordSize_;
     int64_t count_;
     std::vector<uint8_t> buffer_;
@@ -118,6 +126,27 @@ private:
     int64_t total_;
     int64_t step_;
 };
+
+// The fingerprint of a file whose first `recordBytes` bytes the hasher has seen: the bytes after
+// the last whole record are added. Nothing when the records were not all read.
+std::optional<FileFingerprint> FinishFingerprint(const File& file, FingerprintHasher& hasher,
+                                                 int64_t recordBytes) {
+    if (hasher.Finish().size != recordBytes) {
+        return std::nullopt;
+    }
+    std::array<unsigned char, 4096> buffer{};
+    for (int64_t at = recordBytes;;) {
+        const int64_t got = file.ReadAt(at, buffer.data(), buffer.size());
+        if (got < 0) {
+            return std::nullopt;
+        }
+        if (got == 0) {
+            return hasher.Finish();
+        }
+        hasher.Add(buffer.data(), static_cast<size_t>(got));
+        at += got;
+    }
+}
 
 constexpr int64_t kUnreadableFile = -1;
 constexpr int64_t kTooLargeFile = -2;
@@ -314,9 +343,8 @@ RecordLoader::FileRead RecordLoader::LoadCardFile(const std::string& path, size_
     if (n < 0) {
         return n == kTooLargeFile ? FileRead::kTooLarge : FileRead::kUnreadable;
     }
-    // Taken before the records are read: a call log that changes after this is never deleted.
-    store_.SetCardLogAsRead(FingerprintOf(file));
     if (n == 0) {
+        store_.SetCardLogAsRead(FingerprintOf(file));
         if (options_.rebuildShortLogs) {
             QueueCallLogRebuild(drive);
         }
@@ -335,22 +363,33 @@ RecordLoader::FileRead RecordLoader::LoadCardFile(const std::string& path, size_
         }
     }
     if (!anyValid) {
+        store_.SetCardLogAsRead(FingerprintOf(file));
         return probe.Failed() ? FileRead::kUnreadable : FileRead::kRead;
     }
-    return ReadRecords(file, recordSize, n, LoadSource::kCard,
-                       [&](const uint8_t* raw, int64_t i,
-                           std::unique_ptr<CallRecord>& spare) -> const CallRecord* {
-                           if (raw[0] != 1) {
-                               return nullptr;
-                           }
-                           spare->index = static_cast<int32_t>(i);
-                           if (!ParseCardRecord(devType, std::span(raw, recordSize), spare.get(),
-                                                drive, &store_.outlookContacts)) {
-                               std::memset(spare.get(), 0, sizeof(CallRecord));
-                               return nullptr;
-                           }
-                           return &store_.cardRecords.Append(std::exchange(spare, nullptr));
-                       });
+    // The fingerprint is of the very bytes the records come from, taken in the same pass: a call
+    // log that differs from them in any byte is never deleted.
+    FingerprintHasher hasher;
+    const FileRead read = ReadRecords(
+        file, recordSize, n, LoadSource::kCard,
+        [&](const uint8_t* raw, int64_t i,
+            std::unique_ptr<CallRecord>& spare) -> const CallRecord* {
+            if (raw[0] != 1) {
+                return nullptr;
+            }
+            spare->index = static_cast<int32_t>(i);
+            if (!ParseCardRecord(devType, std::span(raw, recordSize), spare.get(), drive,
+                                 &store_.outlookContacts)) {
+                std::memset(spare.get(), 0, sizeof(CallRecord));
+                return nullptr;
+            }
+            return &store_.cardRecords.Append(std::exchange(spare, nullptr));
+        },
+        &hasher);
+    if (read == FileRead::kRead) {
+        store_.SetCardLogAsRead(
+            FinishFingerprint(file, hasher, n * static_cast<int64_t>(recordSize)));
+    }
+    return read;
 }
 
 RecordLoader::FileRead RecordLoader::LoadBackupFile(const std::string& path) {
@@ -376,8 +415,9 @@ RecordLoader::FileRead RecordLoader::LoadBackupFile(const std::string& path) {
 }
 
 RecordLoader::FileRead RecordLoader::ReadRecords(const File& file, size_t recordSize, int64_t count,
-                                                 LoadSource source, const TakeRecord& take) {
-    RecordReader reader(file, recordSize, count);
+                                                 LoadSource source, const TakeRecord& take,
+                                                 FingerprintHasher* hasher) {
+    RecordReader reader(file, recordSize, count, hasher);
     events_.ProgressShown(source, ClampToInt(count));
     ProgressThrottle progress(count);
     std::unique_ptr<CallRecord> spare;

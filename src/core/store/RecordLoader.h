@@ -28,6 +28,7 @@
 namespace orvix {
 
 class File;
+class FingerprintHasher;
 
 inline constexpr size_t kDistributionThreadThreshold = 1000;
 
@@ -111,7 +112,7 @@ private:
     static FileRead LoadFile(const std::function<FileRead()>& load);
     // Reads the `count` records of `file` with progress; the caller has checked its size.
     FileRead ReadRecords(const File& file, size_t recordSize, int64_t count, LoadSource source,
-                         const TakeRecord& take);
+                         const TakeRecord& take, FingerprintHasher* hasher = nullptr);
     bool Stopping() const;
     void Distribute(bool onOwnThread);
     void FinishLoad();

@@ -608,11 +608,6 @@ void CMainFrame::OnTimer30() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     closing_ = true;
     context_.store.stopRequested = true;
-    for (int category = 1; category <= 9; ++category) {
-        if (CRecordListPane* pane = context_.categoryPanes[category]) {
-            pane->StopRefresh();
-        }
-    }
     timer10_.stop();
     timer20_.stop();
     timer30_.stop();

@@ -160,6 +160,7 @@ void StoreBridge::PanesCleared() {
     panesList_ = static_cast<int>(context_.store.showingBackup ? RecordListId::kBackup
                                                                : RecordListId::kCard);
     const uint64_t generation = generation_;
+    DropNewRows();
     Post([this, generation] {
         if (generation == generation_) {
             ClearRecordPanes();
@@ -170,7 +171,6 @@ void StoreBridge::PanesCleared() {
 void StoreBridge::ClearRecordPanes() {
     for (int category = 1; category <= 9; ++category) {
         if (CRecordListPane* pane = context_.categoryPanes[category]) {
-            pane->StopRefresh();
             pane->List()->DeleteAllRows();
         }
     }
@@ -195,21 +195,59 @@ void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
             }
         }
     }
-    // The recording facts are looked up while the UI thread appends the rows.
-    context_.fileInfo.Enqueue(std::move(jobs));
-    Post([this, generation, paneRows = std::move(paneRows)] {
-        if (generation != generation_) {
+    {
+        std::lock_guard lock(factJobsMutex_);
+        factJobs_.insert(factJobs_.end(), std::make_move_iterator(jobs.begin()),
+                         std::make_move_iterator(jobs.end()));
+    }
+    uint64_t epoch = 0;
+    {
+        // Rows wait here until the UI thread takes them: while it is busy, batches merge, so
+        // each pane is told of new rows fewer times.
+        std::lock_guard lock(newRowsMutex_);
+        for (int category = 1; category <= 9; ++category) {
+            newRows_[category].insert(newRows_[category].end(), paneRows[category].begin(),
+                                      paneRows[category].end());
+        }
+        if (newRowsPosted_) {
             return;
         }
-        for (int category = 1; category <= 9; ++category) {
-            if (CRecordListPane* pane = context_.categoryPanes[category]) {
-                pane->AppendRecords(paneRows[category], false);
-            }
+        newRowsPosted_ = true;
+        epoch = newRowsEpoch_;
+    }
+    Post([this, generation, epoch] { AppendNewRows(generation, epoch); });
+}
+
+void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
+    std::array<std::vector<quintptr>, 10> paneRows;
+    {
+        std::lock_guard lock(newRowsMutex_);
+        if (epoch != newRowsEpoch_) {
+            return;  // the panes were emptied since: their rows went with them
         }
-        if (context_.view != nullptr) {
-            context_.view->ReportCurrentPane();
+        paneRows.swap(newRows_);
+        newRowsPosted_ = false;
+    }
+    if (generation != generation_) {
+        return;
+    }
+    for (int category = 1; category <= 9; ++category) {
+        if (CRecordListPane* pane = context_.categoryPanes[category]) {
+            pane->AppendRecords(paneRows[category], false);
         }
-    });
+    }
+    if (context_.view != nullptr) {
+        context_.view->ReportCurrentPane();
+    }
+}
+
+void StoreBridge::DropNewRows() {
+    std::lock_guard lock(newRowsMutex_);
+    for (auto& rows : newRows_) {
+        rows.clear();
+    }
+    newRowsPosted_ = false;
+    ++newRowsEpoch_;
 }
 
 void StoreBridge::ShowPane(int paneId) {
@@ -221,6 +259,12 @@ void StoreBridge::ShowPane(int paneId) {
 }
 
 void StoreBridge::LoadFinished() {
+    std::vector<RecordFileJob> jobs;
+    {
+        std::lock_guard lock(factJobsMutex_);
+        jobs.swap(factJobs_);
+    }
+    context_.fileInfo.Enqueue(std::move(jobs));
     Post([this] {
         if (context_.frame != nullptr) {
             context_.frame->OnLoadFinished();
@@ -261,7 +305,6 @@ void StoreBridge::RecordDeleted(RecordListId /*list*/, const CallRecord* record)
 void StoreBridge::ListAboutToBeCleared(RecordListId list) {
     if (list == RecordListId::kImported) {
         if (CRecordListPane* pane = context_.categoryPanes[10]) {
-            pane->StopRefresh();
             pane->List()->DeleteAllRows();
         }
         // A record allocated later at one of these addresses must not inherit their facts.
@@ -271,6 +314,11 @@ void StoreBridge::ListAboutToBeCleared(RecordListId list) {
     } else if (static_cast<int>(list) == panesList_) {
         // Rows formatted from this list and facts asked for it are void now.
         ++generation_;
+        {
+            std::lock_guard lock(factJobsMutex_);
+            factJobs_.clear();
+        }
+        DropNewRows();
         context_.fileInfo.ForgetAll();
         ClearRecordPanes();
     }

@@ -6,14 +6,17 @@
 // store's observer: before records are freed it takes their rows out of every pane. Lives on the
 // UI thread.
 #include <QObject>
+#include <array>
 #include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "core/store/LoaderEvents.h"
 #include "core/store/RecordStore.h"
+#include "gui/views/RecordFileInfo.h"
 
 namespace orvix::gui {
 
@@ -57,6 +60,10 @@ private:
     // Takes the record's rows out of every pane and forgets its recording's facts.
     void DropRecordRows(const CallRecord* record);
     void Post(std::function<void()> task);
+    // Hands the rows waiting in newRows_ to the panes (UI thread).
+    void AppendNewRows(uint64_t generation, uint64_t epoch);
+    // The waiting rows are void: the panes are about to be emptied.
+    void DropNewRows();
     void Drain();
 
     AppContext& context_;
@@ -68,6 +75,14 @@ private:
     std::atomic<uint64_t> generation_{0};
     // Which list the rows of panes 1..9 point into.
     std::atomic<int> panesList_{static_cast<int>(RecordListId::kBackup)};
+    std::mutex newRowsMutex_;  // guards newRows_, newRowsPosted_ and newRowsEpoch_
+    std::array<std::vector<quintptr>, 10> newRows_;
+    bool newRowsPosted_ = false;
+    uint64_t newRowsEpoch_ = 0;
+    // Recording facts of the rows handed over, looked up once the load has ended: the load has
+    // the processor to itself meanwhile.
+    std::mutex factJobsMutex_;
+    std::vector<RecordFileJob> factJobs_;
     std::mutex progressMutex_;
     int progressPosition_ = 0;
     std::string progressText_;

@@ -100,13 +100,12 @@ void ImportCommands::ListImportedRecords() {
         return;
     }
     pane->List()->DeleteAllRows();
-    const RowFormatter formatter(context_.store.devType, CurrentLanguage());
-    std::vector<SortListRowInit> rows;
-    rows.reserve(context_.store.importedRecords.Count());
+    std::vector<quintptr> records;
+    records.reserve(context_.store.importedRecords.Count());
     for (const auto& record : context_.store.importedRecords) {
-        rows.push_back(formatter.Format(*record));
+        records.push_back(reinterpret_cast<quintptr>(record.get()));
     }
-    pane->AppendRows(std::move(rows));
+    pane->AppendRecords(records);
     if (context_.pages != nullptr && context_.pages->CurrentPage() == kImportedCategory) {
         context_.pages->ReportCurrentPane();
     }
@@ -118,7 +117,6 @@ void ImportCommands::ClearImported() {
     }
     context_.store.ClearImportedRecords();
     if (CRecordListPane* pane = context_.categoryPanes[kImportedCategory]) {
-        pane->StopRefresh();
         pane->List()->DeleteAllRows();
     }
     if (context_.pages != nullptr && context_.pages->CurrentPage() == kImportedCategory) {

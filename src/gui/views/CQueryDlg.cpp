@@ -249,7 +249,6 @@ void CQueryDlg::Search() {
     }
     CRecordListPane* results = context_.categoryPanes[kCategoryQuery];
     if (results != nullptr) {
-        results->StopRefresh();
         results->List()->DeleteAllRows();
     }
     RecordList& list = context_.store.CurrentRecordList();
@@ -261,14 +260,11 @@ void CQueryDlg::Search() {
     stop_ = false;
     readingList_ = true;
     context_.AddListReader();
-    const int devType = context_.store.devType;
-    const int language = CurrentLanguage();
     try {
-        worker_ = std::jthread([this, conditions, &list, devType, language] {
-            const RowFormatter formatter(devType, language);
+        worker_ = std::jthread([this, conditions, &list] {
             const int total = static_cast<int>(list.Count());
             const int step = std::max(1, total / 100);
-            std::vector<SortListRowInit> rows;
+            std::vector<quintptr> rows;
             int position = 0;
             auto post = [this, &rows, &position] {
                 {
@@ -285,7 +281,7 @@ void CQueryDlg::Search() {
                 }
                 ++position;
                 if (record && QueryMatches(*record, conditions)) {
-                    rows.push_back(formatter.Format(*record));
+                    rows.push_back(reinterpret_cast<quintptr>(record.get()));
                 }
                 if (rows.size() >= kRowsPerPost || position % step == 0) {
                     post();
@@ -315,7 +311,7 @@ void CQueryDlg::TakeFound() {
     }
     if (!stop_ && (!found.rows.empty() || found.position > 0)) {
         if (CRecordListPane* pane = context_.categoryPanes[kCategoryQuery]) {
-            pane->AppendRows(std::move(found.rows));
+            pane->AppendRecords(found.rows);
         }
         progress_->setValue(found.position);
         if (context_.pages != nullptr && context_.pages->CurrentPage() == kCategoryQuery) {

@@ -80,7 +80,7 @@ private:
     // UI thread under this lock rather than inside a queued call, so that the hand-over is visible
     // to the thread checker.
     struct Found {
-        std::vector<SortListRowInit> rows;
+        std::vector<quintptr> rows;  // records found
         int position = 0;
         bool ended = false;
         bool stopped = false;

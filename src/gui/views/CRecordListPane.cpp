@@ -108,17 +108,6 @@ void CRecordListPane::AddRecord(CallRecord* record) {
     AppendRecords({reinterpret_cast<quintptr>(record)});
 }
 
-void CRecordListPane::AppendRows(const std::vector<SortListRowInit>& rows, bool requestFacts) {
-    std::vector<quintptr> records;
-    records.reserve(rows.size());
-    for (const SortListRowInit& row : rows) {
-        if (row.value != 0) {
-            records.push_back(row.value);
-        }
-    }
-    AppendRecords(records, requestFacts);
-}
-
 void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool requestFacts) {
     if (records.empty()) {
         return;

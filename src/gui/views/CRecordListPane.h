@@ -33,16 +33,11 @@ public:
     // Appends one row per record in one go. Without `requestFacts` the caller has asked for the
     // recording facts itself; facts known already are shown.
     void AppendRecords(const std::vector<quintptr>& records, bool requestFacts = true);
-    // The same for rows formatted elsewhere: the rows keep their records, the cells are made anew.
-    void AppendRows(const std::vector<SortListRowInit>& rows, bool requestFacts = true);
     // Whether the record's remark comes from its recording (device type 1, none stored).
     bool WantsNote(const CallRecord& record) const;
 
     // Headings and language-dependent cells again.
     void RefreshTexts();
-    // Nothing of the pane runs in the background any more; callers still stop it before
-    // emptying the list.
-    void StopRefresh() {}
 
     // Marks or unmarks every selected row, writes the marks back and updates the other panes.
     void ToggleMarks();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/platform/File.h"
+#include "core/platform/FileFingerprint.h"
 #include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/ShownList.h"
@@ -191,6 +192,8 @@ TEST_F(RecordLoaderTest, LoadsTheCardAndDistributesIt) {
     EXPECT_EQ(last.index, 2);
     EXPECT_EQ(FieldUtf8(first.cardPath), std::string{drive} + ":\\" + e.path);
     EXPECT_EQ(FieldUtf8(last.filePath), std::string{drive} + ":\\..\\..\\..\\outside.wav");
+    // Taken in the pass that read the records, the torn tail included: the same as the file's.
+    EXPECT_EQ(store.CardLogAsRead(), FingerprintOf(card / "CallLog.dat"));
 
     // The card's progress, then the distribution's; one row per record for its categories.
     ASSERT_GE(events.shown.size(), 2u);
