@@ -310,7 +310,20 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
         for (const QSize size : {QSize(900, 600), QSize(800, 520)}) {
             SCOPED_TRACE(Lang(66).toStdString() + " " + std::to_string(size.width()));
             frame_->resize(size);
-            QTest::qWait(50);  // the language's font reaches the panes through posted events
+            // The language's font reaches the panes through posted events: slower builds take
+            // longer, so wait for the panes to settle rather than a fixed time.
+            static_cast<void>(QTest::qWaitFor(
+                [this] {
+                    for (QLabel* pane : frame_->statusBar()->findChildren<QLabel*>()) {
+                        if (pane->contentsRect().width() <
+                            pane->fontMetrics().horizontalAdvance(pane->text())) {
+                            return false;
+                        }
+                    }
+                    return true;
+                },
+                2000));
+            QTest::qWait(50);
             for (QAction* action : View()->RecordToolBar()->actions()) {
                 if (action->isVisible() && !action->isSeparator()) {
                     QWidget* button = View()->RecordToolBar()->widgetForAction(action);
