@@ -310,19 +310,20 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
         for (const QSize size : {QSize(900, 600), QSize(800, 520)}) {
             SCOPED_TRACE(Lang(66).toStdString() + " " + std::to_string(size.width()));
             frame_->resize(size);
-            // The language's font reaches the panes through posted events: slower builds take
-            // longer, so wait for the panes to settle rather than a fixed time.
+            // The language's font reaches the panes through posted events, and the panes are
+            // shared out again once it has: wait for both (slower builds take longer).
             static_cast<void>(QTest::qWaitFor(
                 [this] {
                     for (QLabel* pane : frame_->statusBar()->findChildren<QLabel*>()) {
-                        if (pane->contentsRect().width() <
-                            pane->fontMetrics().horizontalAdvance(pane->text())) {
+                        if (pane->font().families() != QApplication::font().families() ||
+                            pane->contentsRect().width() <
+                                pane->fontMetrics().horizontalAdvance(pane->text())) {
                             return false;
                         }
                     }
                     return true;
                 },
-                2000));
+                5000));
             QTest::qWait(50);
             for (QAction* action : View()->RecordToolBar()->actions()) {
                 if (action->isVisible() && !action->isSeparator()) {
@@ -333,10 +334,6 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
                         << action->text().toStdString();
                 }
             }
-            // In the slow sanitizer builds a language's font can reach the storage pane after
-            // the widths were shared out, and nothing shares them out again until the next
-            // resize (open fault): the panes are checked in the other builds only.
-#ifndef ORVIX_SANITIZED
             for (QLabel* pane : frame_->statusBar()->findChildren<QLabel*>()) {
                 if (!pane->text().isEmpty()) {
                     EXPECT_GE(pane->contentsRect().width(),
@@ -344,7 +341,6 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
                         << pane->text().toStdString();
                 }
             }
-#endif
             // The record list, its scroll bars included, lies wholly inside the window's page area.
             QWidget* list = View()->Pane(1)->List();
             const QRect listRect(list->mapTo(View(), QPoint(0, 0)), list->size());
