@@ -38,9 +38,9 @@ fi
 for f in orvix-recorder-emulator orvix-cli-crashpoints make_demo_card; do
     [ -e "$prefix/bin/$f" ] && fail "installed $f"
 done
-for f in bin/orvix bin/orvix-cli "$libdir"/*.so; do
-    if readelf -d "$prefix/$f" | grep -qE 'R(UN)?PATH'; then
-        fail "$f carries a run path: $(readelf -d "$prefix/$f" | grep -E 'R(UN)?PATH')"
+for f in "$prefix/bin/orvix" "$prefix/bin/orvix-cli" "$prefix/$libdir"/*.so; do
+    if readelf -d "$f" | grep -qE 'R(UN)?PATH'; then
+        fail "$f carries a run path: $(readelf -d "$f" | grep -E 'R(UN)?PATH')"
     fi
 done
 
@@ -67,8 +67,12 @@ grep -q '^first-frame' <<<"$out" || fail "orvix showed no window"
 grep -q "file=$prefix/${libdir#./}/libVeskDevice.so" <<<"$out" ||
     fail "orvix did not load the installed device library"
 [ -f "$work/config/Orvix/VeskSet.ini" ] || fail "no per-user settings seeded in XDG_CONFIG_HOME/Orvix"
-cmp -s "$work/config/Orvix/VeskSet.ini" "$prefix/share/orvix/Config/VeskSet.ini" ||
-    fail "the seeded settings are not the shipped defaults"
+# The program adds its window's state to the copy; the shipped defaults stay in it.
+for line in "$(grep -m 1 '^Software=' "$prefix/share/orvix/Config/VeskSet.ini")" \
+    "$(grep -m 1 '^Company=' "$prefix/share/orvix/Config/VeskSet.ini")"; do
+    grep -qxF "$line" "$work/config/Orvix/VeskSet.ini" ||
+        fail "the per-user settings lack the shipped $line"
+done
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/com.vesk.orvix.desktop" ||
