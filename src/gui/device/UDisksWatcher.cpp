@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QFileInfo>
 
 namespace orvix::gui {
 
@@ -12,10 +13,19 @@ const QString kPath = QStringLiteral("/org/freedesktop/UDisks2");
 const QString kObjectManager = QStringLiteral("org.freedesktop.DBus.ObjectManager");
 const QString kSystemBus = QStringLiteral("qt_default_system_bus");
 
+// Asking Qt for the system bus starts its bus thread even when there is no bus to talk to.
+bool SystemBusPresent() {
+    return qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS") ||
+           QFileInfo::exists(QStringLiteral("/run/dbus/system_bus_socket")) ||
+           QFileInfo::exists(QStringLiteral("/var/run/dbus/system_bus_socket"));
+}
+
 }  // namespace
 
 UDisksWatcher::UDisksWatcher(QObject* parent) : QObject(parent), connectionName_(kSystemBus) {
-    Subscribe();
+    if (SystemBusPresent()) {
+        Subscribe();
+    }
 }
 
 UDisksWatcher::UDisksWatcher(const QString& busAddress, QObject* parent)
