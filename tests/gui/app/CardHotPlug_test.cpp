@@ -71,8 +71,9 @@ TEST_F(CardHotPlugTest, ACardMountedShowsItsCallsAndOneRemovedBringsBackTheBacku
     EXPECT_EQ(Rows(1), 1);
 }
 
-// The card goes while its records are being read: the load runs to its end, then the change it
-// could not act on is looked at again and the card's rows go.
+// The card goes as its records are read (or just after, on a fast machine): the load runs to its
+// end, then the change the frame could not act on while busy is looked at again and the card's
+// rows go.
 TEST_F(CardHotPlugTest, ACardRemovedDuringItsLoadIsNoticedOnceTheLoadHasEnded) {
     std::vector<orvix::test::CardEntry> entries;
     for (int i = 0; i < 2000; ++i) {
