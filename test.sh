@@ -4,6 +4,8 @@
 #   style      clang-format on every source; clang-tidy on the program's sources (src, bench,
 #              fuzz) changed since the last landed commit (the branch's changes, or on main the
 #              last commit's)
+#   package    the Debian package, built from the build folder and checked (contents, dependencies,
+#              lintian)
 #   asan       the core, the command-line tool and the GUI with AddressSanitizer and
 #              UndefinedBehaviorSanitizer; every test again (the GUI ones offscreen)
 #   tsan       the same with ThreadSanitizer: every test again, above all those with threads (the
@@ -63,6 +65,12 @@ style() {
     fi
 }
 
+package() {
+    local deb
+    deb=$(scripts/make-deb.sh build | tail -n 1)
+    tests/install/check_deb.sh "$deb"
+}
+
 asan() {
     cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVIX_SANITIZE=ON \
         -DORVIX_WERROR=ON -DORVIX_BUILD_BENCH=OFF
@@ -86,6 +94,7 @@ tsan() {
 total=$SECONDS
 stage build build_and_test
 stage style style
+stage package package
 stage asan asan
 stage tsan tsan
 printf '%s\n' "${timings[@]}" "$(printf '%-6s %4d s' total $((SECONDS - total)))"

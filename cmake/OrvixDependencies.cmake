@@ -19,7 +19,7 @@ find_package(GTest REQUIRED)
 include(GoogleTest)
 
 if(NOT ORVIX_CORE_ONLY)
-    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Multimedia Network Test)
+    find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Multimedia Network Test DBus)
     find_package(Qt6 QUIET COMPONENTS WebEngineWidgets WebEngineQuick)
     if(ORVIX_BUILD_BENCH)
         find_package(benchmark REQUIRED)

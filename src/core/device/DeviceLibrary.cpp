@@ -6,15 +6,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/settings/ProgramFiles.h"
+
 namespace orvix {
 
 namespace {
-
-std::string ProgramFolder() {
-    std::error_code error;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::string() : exe.parent_path().string();
-}
 
 template <typename Function>
 Function Symbol(void* handle, const char* name) {
@@ -28,8 +24,8 @@ std::unique_ptr<DeviceLibrary> DeviceLibrary::Load() {
     if (const char* chosen = std::getenv("ORVIX_DEVICE_LIBRARY"); chosen != nullptr && *chosen) {
         return LoadFirst({chosen});
     }
-    if (const std::string folder = ProgramFolder(); !folder.empty()) {
-        candidates.push_back(folder + "/" + kFileName);
+    for (const auto& candidate : ProgramLibraryCandidates(kFileName)) {
+        candidates.push_back(candidate.string());
     }
     candidates.emplace_back(kFileName);
     return LoadFirst(candidates);

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "core/platform/MountWatcher.h"
 #include "core/platform/SafePath.h"
 
 namespace orvix {
@@ -230,7 +231,7 @@ std::optional<DiskSpace> VolumeTable::SpaceOf(const std::filesystem::path& folde
 }
 
 VolumeTable& SystemVolumes() {
-    static VolumeTable table;
+    static VolumeTable table(SystemMountinfoPath());
     static std::once_flag scanned;
     std::call_once(scanned, [] { table.Rescan(); });
     return table;

@@ -7,11 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/settings/ProgramFiles.h"
 #include "core/settings/Settings.h"
-
-#ifndef ORVIX_DATA_DIR
-#define ORVIX_DATA_DIR "/usr/local/share/orvix"
-#endif
 
 namespace orvix {
 
@@ -54,13 +51,10 @@ void SeedFromShippedDefaults(const std::filesystem::path& target) {
     if (std::filesystem::exists(target, ec)) {
         return;
     }
-    for (const auto& source : {std::filesystem::path(GetModuleDirectory()) / "Config/VeskSet.ini",
-                               std::filesystem::path(ORVIX_DATA_DIR) / "Config/VeskSet.ini"}) {
-        if (std::filesystem::exists(source, ec)) {
-            std::filesystem::create_directories(target.parent_path(), ec);
-            std::filesystem::copy_file(source, target, ec);
-            return;
-        }
+    const auto source = FindProgramDataFile("Config/VeskSet.ini");
+    if (!source.empty()) {
+        std::filesystem::create_directories(target.parent_path(), ec);
+        std::filesystem::copy_file(source, target, ec);
     }
 }
 
@@ -103,8 +97,9 @@ std::filesystem::path LanguageFilePath() {
     if (!home.empty()) {
         candidates.push_back(home / "Config/VeskLang.ini");
     }
-    candidates.push_back(std::filesystem::path(GetModuleDirectory()) / "Config/VeskLang.ini");
-    candidates.push_back(std::filesystem::path(ORVIX_DATA_DIR) / "Config/VeskLang.ini");
+    for (const auto& folder : ProgramDataFolders()) {
+        candidates.push_back(folder / "Config/VeskLang.ini");
+    }
     std::error_code ec;
     for (const auto& c : candidates) {
         if (std::filesystem::exists(c, ec)) {

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 
+#include "core/platform/MountWatcher.h"
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
@@ -26,6 +27,7 @@
 #include "gui/device/CDeviceSettingsPage.h"
 #include "gui/device/DeviceNotifyBridge.h"
 #include "gui/device/PhoneBookHooks.h"
+#include "gui/device/VolumeWatch.h"
 #include "gui/export/ContactNames.h"
 #include "gui/export/ExcelExport.h"
 #include "gui/export/MailSend.h"
@@ -162,6 +164,18 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     connect(&timer20_, &QTimer::timeout, this, &CMainFrame::OnTimer20);
     connect(&timer30_, &QTimer::timeout, this, &CMainFrame::OnTimer30);
     timer10_.start(1000);
+    // Cards are noticed the moment they are mounted; timer 20 stays for card folders.
+    auto* volumeWatch = new VolumeWatch(SystemMountinfoPath(), true, this);
+    connect(volumeWatch, &VolumeWatch::VolumesChanged, this, [this, volumeWatch] {
+        if (!timer20_.isActive()) {
+            return;  // no card watch now (backups shown on purpose, closing)
+        }
+        if (context_.IsBusy()) {
+            volumeWatch->AskAgainSoon();  // a load runs: look once it has ended
+            return;
+        }
+        OnTimer20();
+    });
 
     RegisterCommand(ID_REPAIR_DATABASE, [this] {
         CRepairDlg repair(this);

@@ -5,6 +5,7 @@
 
 #include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
+#include "core/settings/ProgramFiles.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/BringToFront.h"
@@ -19,6 +20,8 @@ namespace orvix::gui {
 
 COrvixApp::COrvixApp(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("Orvix"));
+    // Lets the desktop match the window to the installed menu entry and its icon.
+    setDesktopFileName(QStringLiteral("com.vesk.orvix"));
 }
 
 COrvixApp::~COrvixApp() {
@@ -97,8 +100,7 @@ int COrvixApp::ExitInstance(int result) {
 }
 
 void COrvixApp::ApplySkin() {
-    QFile skin(QString::fromStdString(GetModuleDirectory()) +
-               QStringLiteral("/Skin/Office2007.qss"));
+    QFile skin(QString::fromStdString(FindProgramDataFile("Skin/Office2007.qss").string()));
     if (skin.open(QIODevice::ReadOnly)) {
         qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
     }

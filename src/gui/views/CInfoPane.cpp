@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLibrary>
 
+#include "core/settings/ProgramFiles.h"
 #include "gui/base/LangText.h"
 #include "gui/webpage/WebPageModule.h"
 
@@ -35,8 +36,7 @@ WebPageCreate WebPageEntry() {
         gPreviousHandler = qInstallMessageHandler(DropLateContextNotices);
         // The browser looks for shared OpenGL contexts as it loads.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        QLibrary module(QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/liborvix_webpage.so"));
+        QLibrary module(QString::fromStdString(FindProgramLibrary("liborvix_webpage.so").string()));
         auto create = reinterpret_cast<WebPageCreate>(module.resolve(kWebPageEntry));
         qInstallMessageHandler(gPreviousHandler);
         return create;
