@@ -76,7 +76,7 @@ bool InRange(const std::optional<CalendarDate>& date, const StatisticsOptions& o
     if (!date) {
         return false;
     }
-    return (!options.from || *date >= *options.from) && (!options.to || *date <= *options.to);
+    return (!options.from || !(*date < *options.from)) && (!options.to || !(*options.to < *date));
 }
 
 struct NumberTally {

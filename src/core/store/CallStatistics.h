@@ -4,12 +4,12 @@
 // valid byte is set; a date range (both ends included) narrows them by their start day. A pure
 // function over a record list; any thread that may read the list.
 #include <array>
-#include <compare>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "core/store/RecordList.h"
@@ -35,7 +35,10 @@ struct CalendarDate {
     int year = 0;
     int month = 0;
     int day = 0;
-    auto operator<=>(const CalendarDate&) const = default;
+    bool operator==(const CalendarDate&) const = default;
+    bool operator<(const CalendarDate& other) const {
+        return std::tie(year, month, day) < std::tie(other.year, other.month, other.day);
+    }
 };
 
 struct StatisticsOptions {
