@@ -13,6 +13,7 @@ packages=(
     sox ffmpeg python3 python3-openpyxl pulseaudio pulseaudio-utils mtools
     clang libclang-rt-14-dev clang-format clang-tidy
     libcli11-dev nlohmann-json3-dev ccache
+    qt6-charts-dev
 )
 
 missing=()
