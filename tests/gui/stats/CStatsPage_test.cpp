@@ -8,10 +8,12 @@
 #include <QDateEdit>
 #include <QImage>
 #include <QLabel>
+#include <QPushButton>
 #include <QStackedBarSeries>
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
 
@@ -120,7 +122,7 @@ TEST_F(StatsPageTest, PeriodAndDateRangeChangeTheFigures) {
 TEST_F(StatsPageTest, FollowsTheLanguageAndItsDirection) {
     LoadSmallCard();
     ShowPage();
-    frame_->SetLanguage(kArabic);
+    frame_->OnCommand(ID_LANG_ARABIC);
     EXPECT_EQ(Page()->layoutDirection(), Qt::RightToLeft);
     EXPECT_EQ(View()->TreePane()->NodeOf(kStatsPane)->text(0), Lang(270));
     EXPECT_TRUE(Page()->Totals()->text().startsWith(Lang(277) + QStringLiteral(" 4")));
@@ -132,7 +134,7 @@ TEST_F(StatsPageTest, FollowsTheLanguageAndItsDirection) {
     EXPECT_NE(Lang(270), QStringLiteral("Statistics"));
     EXPECT_EQ(Page()->Figures().records, 4);  // the figures stay
 
-    frame_->SetLanguage(kEnglish);
+    frame_->OnCommand(ID_LANG_ENGLISH);
     EXPECT_EQ(Page()->SaveButton()->text(), QStringLiteral("Save as PNG"));
     EXPECT_EQ(Page()->layoutDirection(), Qt::LeftToRight);
 }
