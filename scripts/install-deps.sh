@@ -14,6 +14,7 @@ packages=(
     clang libclang-rt-14-dev clang-format clang-tidy
     libcli11-dev nlohmann-json3-dev ccache
     desktop-file-utils appstream lintian dpkg-dev groff-base dbus
+    qt6-charts-dev
 )
 
 missing=()

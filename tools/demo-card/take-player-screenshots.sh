@@ -89,15 +89,15 @@ shoot() {
     import -window root "$out/$3"
     xdotool key Escape
     sleep 1
-    shoot_device_page "$1" "$device_x" 306 "$4"
+    shoot_device_page "$1" "$device_x" 330 "$4"
     stop_app
 }
 
 shoot English main-900x600-en.png query-en.png phonebook-900x600-en.png
 shoot Arabic main-900x600-ar.png query-ar.png phonebook-900x600-ar.png
 start English 0
-shoot_device_page English 100 306 device-900x600-en.png
+shoot_device_page English 100 330 device-900x600-en.png
 stop_app
 start Arabic 0
-shoot_device_page Arabic 830 306 device-900x600-ar.png
+shoot_device_page Arabic 830 330 device-900x600-ar.png
 stop_app

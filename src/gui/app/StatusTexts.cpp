@@ -39,6 +39,9 @@ QString CategoryStatusText(int paneId, int count, int devType) {
     if (paneId == 11) {
         return Lang(6);
     }
+    if (paneId == 12) {
+        return Lang(270);
+    }
     return {};
 }
 

@@ -12,6 +12,7 @@ namespace orvix::gui {
 namespace {
 
 constexpr int kPaneIdRole = Qt::UserRole + 1;
+constexpr int kStatsPaneId = 12;
 
 struct NodeLayout {
     int paneId;
@@ -21,15 +22,15 @@ struct NodeLayout {
 
 // In insertion order.
 constexpr NodeLayout kNodes[] = {
-    {0, -1, 12}, {1, 0, 11}, {2, 1, 1},  {3, 1, 0},  {4, 1, 2},   {5, 1, 2},
-    {6, 1, 10},  {7, 1, 15}, {8, 1, 22}, {9, 1, 19}, {10, 1, 19}, {11, -1, 9},
+    {0, -1, 12}, {1, 0, 11}, {2, 1, 1},  {3, 1, 0},   {4, 1, 2},    {5, 1, 2},   {6, 1, 10},
+    {7, 1, 15},  {8, 1, 22}, {9, 1, 19}, {10, 1, 19}, {12, -1, -1}, {11, -1, 9},
 };
 
 }  // namespace
 
 int NodeLabelTextId(int paneId) {
-    static constexpr int kTexts[] = {0, 2, 3, 4, 5, 163, 25, 105, 106, 156, 215, 6};
-    return paneId >= 1 && paneId <= 11 ? kTexts[paneId] : 0;
+    static constexpr int kTexts[] = {0, 2, 3, 4, 5, 163, 25, 105, 106, 156, 215, 6, 270};
+    return paneId >= 1 && paneId <= 12 ? kTexts[paneId] : 0;
 }
 
 CCategoryTreePane::CCategoryTreePane(QWidget* parent)
@@ -51,6 +52,8 @@ CCategoryTreePane::CCategoryTreePane(QWidget* parent)
         item->setData(0, kPaneIdRole, node.paneId);
         if (node.image >= 0 && node.image < static_cast<int>(images.size())) {
             item->setIcon(0, images[node.image]);
+        } else if (node.paneId == kStatsPaneId) {
+            item->setIcon(0, QIcon(QStringLiteral(":/icons/stats.svg")));
         }
         made.push_back(item);
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The category tree on the left of the record view: the recorder (page 0) with "all records"
-// and its nine sub-categories below it, and the device page (11). Each node carries the page it
-// shows; a selection change asks the view to show that page. UI thread only.
+// and its nine sub-categories below it, the statistics page (12) and the device page (11). Each
+// node carries the page it shows; a selection change asks the view to show that page. UI thread
+// only.
 #include <QWidget>
 
 class QTreeWidget;
@@ -34,7 +35,7 @@ private:
     QTreeWidget* tree_;
 };
 
-// The language text of a node 1..11.
+// The language text of a node 1..12.
 int NodeLabelTextId(int paneId);
 
 }  // namespace orvix::gui

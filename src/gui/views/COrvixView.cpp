@@ -16,6 +16,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/stats/CStatsPage.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CInfoPane.h"
 #include "gui/views/CQueryDlg.h"
@@ -134,6 +135,8 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
     devicePage_->setObjectName(QStringLiteral("devicePage"));
     devicePage_->setAlignment(Qt::AlignCenter);
     devicePage_->hide();
+    stats_ = new CStatsPage(context_, pageArea_);
+    stats_->hide();
     tree_ = new CCategoryTreePane(mainSplitter_);
     tree_->setMinimumWidth(kTreeMinWidth);
     mainSplitter_->insertWidget(0, tree_);
@@ -284,7 +287,7 @@ void COrvixView::ShowPane(int paneId) {
     if (CCategoryTreePane::PaneIdOf(tree_->Tree()->currentItem()) != paneId) {
         tree_->SelectPaneNode(paneId);  // calls back here with the tree in step
     }
-    if (paneId < 0 || paneId > 11) {
+    if (paneId < 0 || paneId > 12) {
         if (context_.host != nullptr) {
             context_.host->ShowCategoryStatus(paneId, 0);
         }
@@ -304,6 +307,7 @@ void COrvixView::ShowPane(int paneId) {
             page->setVisible(paneId == 11 && page == device);
         }
     }
+    stats_->setVisible(paneId == 12);
     LayOutPageArea();
     ReportCurrentPane();
 }
@@ -344,6 +348,7 @@ void COrvixView::LayOutPageArea() {
             page->setGeometry(area.adjusted(0, 0, 0, -1));
         }
     }
+    stats_->setGeometry(area.adjusted(0, 0, 0, -1));
     const QRect lists = listArea_->rect();
     info_->setGeometry(lists);
     for (int category = 1; category <= 10; ++category) {
@@ -368,6 +373,7 @@ void COrvixView::ApplyLanguage() {
     }
     player_->ApplyLanguage();
     panes_[10]->RefreshTexts();
+    stats_->ApplyLanguage();
     tree_->RelabelNodes(context_.store.devType);
     RetextAccessibleNames();
     // A new direction mirrors the splitters only once they place their parts again.

@@ -25,6 +25,7 @@ class CCategoryTreePane;
 class CInfoPane;
 class CRecordListPane;
 class CSortListCtrl;
+class CStatsPage;
 class IPlayerPane;
 
 class COrvixView : public QWidget, public RecordPages {
@@ -33,8 +34,8 @@ public:
     explicit COrvixView(ViewContext& context, QWidget* parent = nullptr);
     ~COrvixView() override;
 
-    // Shows page `paneId` (0 information, 1..10 a category's list, 11 the device page), keeps the
-    // tree in step and reports the page and its row count to the frame.
+    // Shows page `paneId` (0 information, 1..10 a category's list, 11 the device page, 12 the
+    // statistics), keeps the tree in step and reports the page and its row count to the frame.
     void ShowPane(int paneId) override;
     int CurrentPage() const override { return currentPage_; }
     // The list of the current page 1..10, else null.
@@ -43,6 +44,7 @@ public:
     CCategoryTreePane* TreePane() const { return tree_; }
     IPlayerPane* PlayerPane() const { return player_.get(); }
     CInfoPane* InfoPane() const { return info_; }
+    CStatsPage* StatsPage() const { return stats_; }
     // The device page shown for page 11: the one given for the device type, else a placeholder.
     QWidget* DevicePage() const;
     void SetDevicePage(int devType, QWidget* page);
@@ -99,6 +101,7 @@ private:
     QToolBar* recordToolBar_ = nullptr;
     QToolBar* importToolBar_ = nullptr;
     CInfoPane* info_ = nullptr;
+    CStatsPage* stats_ = nullptr;
     std::array<CRecordListPane*, 11> panes_{};
     std::unique_ptr<IPlayerPane> player_;
     QLabel* devicePage_ = nullptr;

@@ -20,7 +20,7 @@ constexpr const char* kLanguageFile = ORVIX_SOURCE_DIR "/Config/VeskLang.ini";
 constexpr const char* kTextTable = ORVIX_SOURCE_DIR "/docs/language-texts.md";
 constexpr const char* kSections[] = {"Simplified", "Traditional", "English", "Arabic"};
 
-// 2..222 without the numbers no window uses.
+// 2..224 without the numbers no window uses, and 270..289.
 std::set<int> UsedNumbers() {
     const std::set<int> unused = {10, 87, 104, 108, 110, 114, 124, 133, 145, 161, 187};
     std::set<int> numbers;
@@ -28,6 +28,9 @@ std::set<int> UsedNumbers() {
         if (unused.count(n) == 0) {
             numbers.insert(n);
         }
+    }
+    for (int n = 270; n <= 289; ++n) {
+        numbers.insert(n);
     }
     return numbers;
 }
@@ -124,7 +127,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 212u);
+    ASSERT_EQ(expectedKeys.size(), 232u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {
@@ -198,6 +201,10 @@ TEST(LanguageFile, TextsFitTheFixedFormatsTheyAreShownIn) {
         {212, "%s (%s)", kOther},
         {213, "%s (%s)", kOther},
         {79, "%s (5-99)", kOther},
+        {277, "%s %d", kValueFollows},
+        {278, "%s %s", kValueFollows},
+        {279, "%s %s", kValueFollows},
+        {287, "%s %d", kValueFollows},
         {80, "%s (5-55)", kOther},
     };
     // Message box texts; every other text is one line (caption, menu item, label, heading).

@@ -103,7 +103,8 @@ TEST_F(MainFrameTest, StatusBarTexts) {
     EXPECT_EQ(CategoryStatusText(5, 12, 0), Lang(163) + QStringLiteral(":  12"));
     EXPECT_EQ(CategoryStatusText(0, 0, 1), QStringLiteral("Tandro"));
     EXPECT_EQ(CategoryStatusText(11, 0, 0), Lang(6));
-    EXPECT_EQ(CategoryStatusText(12, 3, 0), QString());
+    EXPECT_EQ(CategoryStatusText(12, 3, 0), Lang(270));  // the statistics page
+    EXPECT_EQ(CategoryStatusText(13, 3, 0), QString());
 
     StartFrame();
     EXPECT_EQ(frame_->StatusText(1), Lang(91));
