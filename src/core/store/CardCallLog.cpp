@@ -29,30 +29,42 @@ void SetDate(CallRecord& r, std::span<const uint8_t> raw, size_t offset) {
     r.startTime.minute = At(raw, offset + 4);
 }
 
-// The card path bytes up to their terminator or the end of the field, as UTF-16. Plain ASCII is
-// widened directly; anything else goes through the system's ANSI code page.
-std::u16string PathText(std::span<const uint8_t> field) {
+// Stores `head` and then `bytes`, each byte one character, cut to N - 1 characters and
+// terminated; the rest of the field is zeroed.
+template <size_t N>
+void SetWidenedText(char16_t (&field)[N], std::u16string_view head,
+                    std::span<const uint8_t> bytes) {
+    size_t at = 0;
+    for (size_t i = 0; i < head.size() && at < N - 1; ++i) {
+        field[at++] = head[i];
+    }
+    for (size_t i = 0; i < bytes.size() && at < N - 1; ++i) {
+        field[at++] = bytes[i];
+    }
+    std::fill(field + at, field + N, u'\0');
+}
+
+// "%c:\%S": the drive, ":\" and the stored path up to its terminator or the end of the field,
+// into both path fields. A path too long for `cardPath` is cut there; `filePath` keeps it whole.
+// Plain ASCII is widened straight into the fields; anything else goes through the system's ANSI
+// code page.
+void SetPaths(CallRecord& r, char drive, std::span<const uint8_t> field) {
     size_t n = 0;
     bool ascii = true;
     while (n < field.size() && field[n] != 0) {
         ascii = ascii && field[n] < 0x80;
         ++n;
     }
+    const char16_t head[] = {static_cast<char16_t>(static_cast<unsigned char>(drive)), u':', u'\\'};
+    const std::u16string_view headText(head, 3);
     if (ascii) {
-        return std::u16string(field.begin(), field.begin() + static_cast<std::ptrdiff_t>(n));
+        SetWidenedText(r.cardPath, headText, field.first(n));
+        SetWidenedText(r.filePath, headText, field.first(n));
+        return;
     }
-    return Utf8ToUtf16(
-        DecodeAnsi(std::string_view(reinterpret_cast<const char*>(field.data()), n)));
-}
-
-// "%c:\%S": the drive, ":\" and the stored path, into both path fields. A path too long for
-// `cardPath` is cut there; `filePath` keeps it whole.
-void SetPaths(CallRecord& r, char drive, std::span<const uint8_t> field) {
-    std::u16string path;
-    path.reserve(3 + field.size());
-    path += static_cast<char16_t>(static_cast<unsigned char>(drive));
-    path += u":\\";
-    path += PathText(field);
+    std::u16string path(headText);
+    path +=
+        Utf8ToUtf16(DecodeAnsi(std::string_view(reinterpret_cast<const char*>(field.data()), n)));
     SetFieldText(r.cardPath, path);
     SetFieldText(r.filePath, path);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -168,16 +169,14 @@ int64_t OpenRecordFile(const std::string& path, size_t recordSize, File& file) {
     return size / static_cast<int64_t>(recordSize);
 }
 
-// A zeroed record to parse into, reused while records are skipped; false when memory ran out.
-bool HaveSpareRecord(std::unique_ptr<CallRecord>& record) {
-    if (!record) {
-        try {
-            record = NewCallRecord();
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
+// The list's zeroed record to parse into, reused while records are skipped; null when memory ran
+// out.
+CallRecord* SpareRecord(RecordList& list) {
+    try {
+        return &list.Spare();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
-    return true;
 }
 
 }  // namespace
@@ -369,20 +368,20 @@ RecordLoader::FileRead RecordLoader::LoadCardFile(const std::string& path, size_
     // The fingerprint is of the very bytes the records come from, taken in the same pass: a call
     // log that differs from them in any byte is never deleted.
     FingerprintHasher hasher;
+    RecordList& list = store_.cardRecords;
     const FileRead read = ReadRecords(
-        file, recordSize, n, LoadSource::kCard,
-        [&](const uint8_t* raw, int64_t i,
-            std::unique_ptr<CallRecord>& spare) -> const CallRecord* {
+        file, recordSize, n, LoadSource::kCard, list,
+        [&](const uint8_t* raw, int64_t i, CallRecord& spare) -> const CallRecord* {
             if (raw[0] != 1) {
                 return nullptr;
             }
-            spare->index = static_cast<int32_t>(i);
-            if (!ParseCardRecord(devType, std::span(raw, recordSize), spare.get(), drive,
+            spare.index = static_cast<int32_t>(i);
+            if (!ParseCardRecord(devType, std::span(raw, recordSize), &spare, drive,
                                  &store_.outlookContacts)) {
-                std::memset(spare.get(), 0, sizeof(CallRecord));
+                std::memset(&spare, 0, sizeof(CallRecord));
                 return nullptr;
             }
-            return &store_.cardRecords.Append(std::exchange(spare, nullptr));
+            return &list.AppendSpare();
         },
         &hasher);
     if (read == FileRead::kRead) {
@@ -401,26 +400,26 @@ RecordLoader::FileRead RecordLoader::LoadBackupFile(const std::string& path) {
     if (n == 0) {
         return FileRead::kRead;
     }
-    return ReadRecords(file, kCallRecordSize, n, LoadSource::kBackups,
-                       [&](const uint8_t* raw, int64_t i,
-                           std::unique_ptr<CallRecord>& spare) -> const CallRecord* {
-                           std::memcpy(spare.get(), raw, kCallRecordSize);
-                           if (spare->rawRecord[0] != 1) {
+    RecordList& list = store_.backupRecords;
+    return ReadRecords(file, kCallRecordSize, n, LoadSource::kBackups, list,
+                       [&](const uint8_t* raw, int64_t i, CallRecord& spare) -> const CallRecord* {
+                           if (raw[offsetof(CallRecord, rawRecord)] != 1) {
                                return nullptr;
                            }
-                           ApplyBackupTextLimits(*spare);
-                           spare->index = static_cast<int32_t>(i);
-                           return &store_.backupRecords.Append(std::exchange(spare, nullptr));
+                           std::memcpy(&spare, raw, kCallRecordSize);
+                           ApplyBackupTextLimits(spare);
+                           spare.index = static_cast<int32_t>(i);
+                           return &list.AppendSpare();
                        });
 }
 
 RecordLoader::FileRead RecordLoader::ReadRecords(const File& file, size_t recordSize, int64_t count,
-                                                 LoadSource source, const TakeRecord& take,
+                                                 LoadSource source, RecordList& list,
+                                                 const TakeRecord& take,
                                                  FingerprintHasher* hasher) {
     RecordReader reader(file, recordSize, count, hasher);
     events_.ProgressShown(source, ClampToInt(count));
     ProgressThrottle progress(count);
-    std::unique_ptr<CallRecord> spare;
     for (int64_t i = 0; i < count; ++i) {
         if (Stopping()) {
             return FileRead::kStopped;
@@ -429,10 +428,11 @@ RecordLoader::FileRead RecordLoader::ReadRecords(const File& file, size_t record
         if (raw == nullptr) {
             break;
         }
-        if (!HaveSpareRecord(spare)) {
+        CallRecord* spare = SpareRecord(list);
+        if (spare == nullptr) {
             return FileRead::kOutOfMemory;
         }
-        const CallRecord* kept = take(raw, i, spare);
+        const CallRecord* kept = take(raw, i, *spare);
         if (progress.Due(i + 1)) {
             events_.ProgressChanged(ClampToInt(i + 1), ProgressText(kept, i + 1, count));
         }

@@ -98,10 +98,10 @@ public:
 
 private:
     enum class FileRead { kRead, kUnreadable, kTooLarge, kOutOfMemory, kStopped };
-    // Parses record `i` from `raw` into `spare` and moves it into a list: the record kept, or null
-    // (then `spare` stays to be reused).
-    using TakeRecord = std::function<const CallRecord*(const uint8_t* raw, int64_t i,
-                                                       std::unique_ptr<CallRecord>& spare)>;
+    // Parses record `i` from `raw` into `spare`, the list's spare record, and appends it: the
+    // record kept, or null (then `spare` is zeroed again, to be reused).
+    using TakeRecord =
+        std::function<const CallRecord*(const uint8_t* raw, int64_t i, CallRecord& spare)>;
 
     void RunLoader();
     // Reads the card's call log or the backup months into their list; false when stopped.
@@ -112,7 +112,8 @@ private:
     static FileRead LoadFile(const std::function<FileRead()>& load);
     // Reads the `count` records of `file` with progress; the caller has checked its size.
     FileRead ReadRecords(const File& file, size_t recordSize, int64_t count, LoadSource source,
-                         const TakeRecord& take, FingerprintHasher* hasher = nullptr);
+                         RecordList& list, const TakeRecord& take,
+                         FingerprintHasher* hasher = nullptr);
     bool Stopping() const;
     void Distribute(bool onOwnThread);
     void FinishLoad();

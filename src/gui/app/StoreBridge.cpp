@@ -18,16 +18,22 @@ namespace orvix::gui {
 
 namespace {
 constexpr qint64 kSliceMilliseconds = 4;
+// Rows one pane takes in one go.
+constexpr size_t kMaxRowsPerInsertion = 8192;
 }  // namespace
 
 StoreBridge::StoreBridge(AppContext& context) : context_(context) {}
 
 StoreBridge::~StoreBridge() = default;
 
-void StoreBridge::Post(std::function<void()> task) {
+void StoreBridge::Post(std::function<void()> task, bool first) {
     ++pending_;
     std::lock_guard lock(tasksMutex_);
-    tasks_.push_back(std::move(task));
+    if (first) {
+        tasks_.push_front(std::move(task));
+    } else {
+        tasks_.push_back(std::move(task));
+    }
     if (!drainScheduled_) {
         drainScheduled_ = true;
         QMetaObject::invokeMethod(this, &StoreBridge::Drain, Qt::QueuedConnection);
@@ -219,25 +225,66 @@ void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
 }
 
 void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
+    QElapsedTimer slice;
+    slice.start();
     std::array<std::vector<quintptr>, 10> paneRows;
     {
+        // newRowsPosted_ stays set meanwhile: rows that come in now are taken by this task or
+        // by the one it queues, ahead of the reports that follow them.
         std::lock_guard lock(newRowsMutex_);
         if (epoch != newRowsEpoch_) {
             return;  // the panes were emptied since: their rows went with them
         }
         paneRows.swap(newRows_);
-        newRowsPosted_ = false;
     }
-    if (generation != generation_) {
-        return;
-    }
-    for (int category = 1; category <= 9; ++category) {
-        if (CRecordListPane* pane = context_.categoryPanes[category]) {
-            pane->AppendRecords(paneRows[category], false);
+    if (generation == generation_) {
+        // Each pane's insertion costs time for every row it holds already, so panes are served
+        // one after another until the slice is used up, and however far the distribution ran
+        // ahead, one pane takes a bounded number of rows at a time.
+        bool appended = false;
+        for (int category = 1; category <= 9; ++category) {
+            std::vector<quintptr>& rows = paneRows[category];
+            CRecordListPane* pane = context_.categoryPanes[category];
+            if (rows.empty() || pane == nullptr) {
+                rows.clear();
+                continue;
+            }
+            if (appended && slice.elapsed() >= kSliceMilliseconds) {
+                break;
+            }
+            if (rows.size() <= kMaxRowsPerInsertion) {
+                pane->AppendRecords(rows, false);
+                rows.clear();
+            } else {
+                const auto cut = rows.begin() + kMaxRowsPerInsertion;
+                pane->AppendRecords(std::vector<quintptr>(rows.begin(), cut), false);
+                rows.erase(rows.begin(), cut);
+            }
+            appended = true;
+        }
+        if (appended && context_.view != nullptr) {
+            context_.view->ReportCurrentPane();
         }
     }
-    if (context_.view != nullptr) {
-        context_.view->ReportCurrentPane();
+    bool more = false;
+    {
+        std::lock_guard lock(newRowsMutex_);
+        if (epoch != newRowsEpoch_) {
+            return;
+        }
+        if (generation == generation_) {
+            for (int category = 1; category <= 9; ++category) {
+                std::vector<quintptr>& left = paneRows[category];
+                if (!left.empty()) {
+                    newRows_[category].insert(newRows_[category].begin(), left.begin(), left.end());
+                }
+                more = more || !newRows_[category].empty();
+            }
+        }
+        newRowsPosted_ = more;
+    }
+    if (more) {
+        Post([this, generation, epoch] { AppendNewRows(generation, epoch); }, true);
     }
 }
 

@@ -59,7 +59,8 @@ public:
 private:
     // Takes the record's rows out of every pane and forgets its recording's facts.
     void DropRecordRows(const CallRecord* record);
-    void Post(std::function<void()> task);
+    // Queues `task` last, or with `first` ahead of every waiting one.
+    void Post(std::function<void()> task, bool first = false);
     // Hands the rows waiting in newRows_ to the panes (UI thread).
     void AppendNewRows(uint64_t generation, uint64_t epoch);
     // The waiting rows are void: the panes are about to be emptied.

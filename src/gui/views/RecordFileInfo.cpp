@@ -46,10 +46,10 @@ uint64_t RecordFileInfoService::PathKey(std::u16string_view filePath) {
     return key;
 }
 
-RecordFileInfo RecordFileInfoService::Compute(const std::u16string& filePath, bool wantNote) {
+RecordFileInfo RecordFileInfoService::Compute(const std::u16string& filePath, bool wantNote,
+                                              const std::string& backupPath) {
     RecordFileInfo info;
-    static_cast<RecordFileFacts&>(info) =
-        ReadRecordFileFacts(filePath, wantNote, GetSettingString("BackupPath"));
+    static_cast<RecordFileFacts&>(info) = ReadRecordFileFacts(filePath, wantNote, backupPath);
     info.pathKey = PathKey(filePath);
     return info;
 }
@@ -186,11 +186,13 @@ void RecordFileInfoService::Run(const std::stop_token& stop) {
         }
         std::vector<Answer> answers;
         answers.reserve(jobs.size());
+        // Once a batch: every read of a setting checks the settings file on disk.
+        const std::string backupPath = GetSettingString("BackupPath");
         for (RecordFileJob& job : jobs) {
             if (stop.stop_requested()) {
                 break;
             }
-            RecordFileInfo info = Compute(job.filePath, job.wantNote);
+            RecordFileInfo info = Compute(job.filePath, job.wantNote, backupPath);
             answers.push_back({std::move(job), std::move(info)});
         }
         bool post = false;

@@ -59,8 +59,10 @@ public:
     // Blocks until the queue is empty and every answer has been delivered (tests, benchmarks).
     bool WaitIdle(int timeoutMs);
 
-    // The facts for one record, computed on the calling thread.
-    static RecordFileInfo Compute(const std::u16string& filePath, bool wantNote);
+    // The facts for one record, computed on the calling thread; `backupPath` is the BackupPath
+    // setting.
+    static RecordFileInfo Compute(const std::u16string& filePath, bool wantNote,
+                                  const std::string& backupPath);
     static uint64_t PathKey(std::u16string_view filePath);
 
 signals:
