@@ -206,7 +206,22 @@ void RecordLoader::Stop() {
 }
 
 bool RecordLoader::Stopping() const {
-    return closing_ || store_.stopRequested;
+    return closing_ || store_.stopRequested || cardLoadCancelled_;
+}
+
+void RecordLoader::CancelCardLoad() {
+    if (store_.loaderBusy && store_.readingCard) {
+        cardLoadCancelled_ = true;
+    }
+}
+
+void RecordLoader::EndCancelledLoad() {
+    ReportStopped();
+    events_.ProgressHidden();
+    if (events_.HasMainWindow()) {
+        events_.PanesCleared();
+    }
+    FinishLoad();
 }
 
 LoadReport RecordLoader::LastLoadReport() const {
@@ -314,6 +329,7 @@ int RecordLoader::StartLoader() {
     if (closing_ || store_.loaderBusy.exchange(true)) {
         return 0;
     }
+    cardLoadCancelled_ = false;
     if (options_.inlineLoader) {
         RunLoader();
         return 1;
@@ -500,6 +516,9 @@ void RecordLoader::RunLoader() {
     const bool stopped = report.stopped;
     PublishReport(std::move(report));
     if (stopped) {
+        if (cardLoadCancelled_ && !closing_) {
+            EndCancelledLoad();
+        }
         return;
     }
     events_.ProgressHidden();
@@ -575,6 +594,10 @@ void RecordLoader::Distribute(bool onOwnThread) {
         // The program's close stops any distribution; a stop request only one on its own thread.
         if (closing_ || (onOwnThread && store_.stopRequested)) {
             ReportStopped();
+            return;
+        }
+        if (cardLoadCancelled_) {
+            EndCancelledLoad();
             return;
         }
         if (record->rawRecord[0] == 1) {

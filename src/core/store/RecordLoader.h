@@ -79,6 +79,10 @@ public:
     void DistributeRecords();
 
     bool CardStillPresent();
+    // The card went away while its records load: the load ends at its next check without
+    // showing what it had read (the panes are cleared, LoadFinished follows). No effect on a
+    // load of the backups. Any thread.
+    void CancelCardLoad();
     bool PhoneBookPresent(char drive) const;
     void QueueCallLogRebuild(char drive);
 
@@ -119,6 +123,7 @@ private:
     void FinishLoad();
     void PublishReport(LoadReport report);
     void ReportStopped();
+    void EndCancelledLoad();
 
     RecordStore& store_;
     LoaderEvents& events_;
@@ -127,6 +132,7 @@ private:
     CallLogRebuilder rebuilder_;
     std::mutex threadsMutex_;  // guards the thread objects; closing_ is set under it
     std::atomic<bool> closing_{false};
+    std::atomic<bool> cardLoadCancelled_{false};  // reset as each load starts
     std::jthread loaderThread_;
     std::jthread distributionThread_;
     mutable std::mutex reportMutex_;

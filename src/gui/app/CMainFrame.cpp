@@ -171,6 +171,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
             return;  // no card watch now (backups shown on purpose, closing)
         }
         if (context_.IsBusy()) {
+            CancelLoadOfRemovedCard();
             volumeWatch->AskAgainSoon();  // a load runs: look once it has ended
             return;
         }
@@ -582,8 +583,18 @@ void CMainFrame::OnTimer10() {
     timer20_.start(2000);
 }
 
+void CMainFrame::CancelLoadOfRemovedCard() {
+    if (context_.store.loaderBusy && context_.store.readingCard && context_.store.cardDrive != 0 &&
+        !context_.loader->CardStillPresent()) {
+        context_.loader->CancelCardLoad();
+    }
+}
+
 void CMainFrame::OnTimer20() {
     if (context_.IsBusy() || closing_) {
+        if (!closing_) {
+            CancelLoadOfRemovedCard();
+        }
         return;
     }
     RecordStore& store = context_.store;

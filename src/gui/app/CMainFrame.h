@@ -75,6 +75,8 @@ private:
     void BuildStatusBar();
     void OnTimer10();
     void OnTimer20();
+    // A card pulled while its records load: the load ends, its partial list is not shown.
+    void CancelLoadOfRemovedCard();
     void OnTimer30();
     void SetLanguage(int language);
     void ShowBackups(int devType);

@@ -105,6 +105,7 @@ public:
     bool holdRebuild = false;
     Hold hold = Hold::kNone;
     bool held = false;
+    std::atomic<bool> release{false};
     std::vector<std::pair<char, int>> detected;
     // Each device type handed over, and whether the load had started by then.
     std::vector<std::pair<int, bool>> deviceTypes;
@@ -129,8 +130,8 @@ private:
             held = true;
             changed_.notify_all();
         }
-        // Stop() raises the flag before it waits for this thread.
-        while (!store_.stopRequested) {
+        // Stop() raises the flag before it waits for this thread; a test may let it go on.
+        while (!store_.stopRequested && !release) {
             std::this_thread::yield();
         }
     }
@@ -542,6 +543,77 @@ TEST_F(RecordLoaderTest, StopEndsALoadAtItsNextCheckAndWaitsForIt) {
         EXPECT_EQ(loader.StartLoader(), 0);
         EXPECT_FALSE(cardStore.loaderBusy);
     }
+}
+
+// The card is pulled while its records load: the load ends at its next check, ends as a load
+// (the front end is no longer busy), and leaves no partial list in the panes; the next load runs
+// whole.
+TEST_F(RecordLoaderTest, CancelledCardLoadEndsWithoutItsPartialList) {
+    using Hold = EventLog::Hold;
+    struct Case {
+        const char* what;
+        Hold hold;
+        int records;
+        int panesClearedBefore;  // by the distribution's start, before the cancel
+    };
+    const Case cases[] = {
+        {"reading the card", Hold::kProgress, 20000, 0},
+        {"past the read's last check", Hold::kDiskStatus, 20000, 1},
+        {"distributing on a thread of its own", Hold::kRows, 20000, 1},
+        {"distributing on the loader thread", Hold::kRows, int(kDistributionThreadThreshold), 1},
+    };
+    auto card = sandbox.AddCard("card");
+    test::CardEntry e;
+    e.path = test::RecorderPath(0, e, 15);
+    const auto one = test::Type0Record(e);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::WriteFileBytes(card / "CallLog.dat",
+                             test::Concat(std::vector<std::vector<uint8_t>>(c.records, one)));
+        RecordStore cardStore(sandbox.Volumes());
+        EventLog log(cardStore);
+        log.hold = c.hold;
+        RecordLoader loader(cardStore, &log, sandbox.Volumes(), FastOptions());
+        loader.DetectCard();
+        ASSERT_TRUE(log.WaitHeld());
+        const size_t rowsBeforeCancel = log.rows.size();
+        loader.CancelCardLoad();
+        log.release = true;
+        ASSERT_TRUE(log.WaitFinished());
+        loader.WaitForWorkers();
+
+        EXPECT_TRUE(loader.LastLoadReport().stopped);
+        EXPECT_FALSE(cardStore.loaderBusy);
+        EXPECT_EQ(log.rows.size(), rowsBeforeCancel);  // nothing handed over after the cancel
+        EXPECT_LT(log.rows.size(), size_t(c.records));
+        EXPECT_EQ(log.panesCleared, c.panesClearedBefore + 1);
+
+        // The card is back: its next load is whole.
+        log.hold = Hold::kNone;
+        loader.DetectCard();
+        ASSERT_TRUE(log.WaitFinished(2));
+        loader.WaitForWorkers();
+        EXPECT_FALSE(loader.LastLoadReport().stopped);
+        EXPECT_EQ(cardStore.cardRecords.Count(), size_t(c.records));
+    }
+}
+
+// Loading the backups is not the card's load: a cancel for a pulled card leaves it alone.
+TEST_F(RecordLoaderTest, CancellingACardLoadLeavesALoadOfTheBackupsAlone) {
+    sandbox.WriteBackupLog(0, 201108,
+                           {test::MakeBackupRecord(0, 2, u"/b/a.wav", 2011, 8),
+                            test::MakeBackupRecord(0, 3, u"/b/b.wav", 2011, 8),
+                            test::MakeBackupRecord(0, 4, u"/b/c.wav", 2011, 8)});
+    events.hold = EventLog::Hold::kDiskStatus;
+    RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
+    ASSERT_EQ(loader.LoadBackups(), 1);
+    ASSERT_TRUE(events.WaitHeld());
+    loader.CancelCardLoad();
+    events.release = true;
+    ASSERT_TRUE(events.WaitFinished());
+    loader.WaitForWorkers();
+    EXPECT_FALSE(loader.LastLoadReport().stopped);
+    EXPECT_EQ(events.rows.size(), 3u);
 }
 
 TEST(ShownListTest, ChoiceAfterALoad) {

@@ -71,10 +71,9 @@ TEST_F(CardHotPlugTest, ACardMountedShowsItsCallsAndOneRemovedBringsBackTheBacku
     EXPECT_EQ(Rows(1), 1);
 }
 
-// The card goes as its records are read (or just after, on a fast machine): the load runs to its
-// end, then the change the frame could not act on while busy is looked at again and the card's
-// rows go.
-TEST_F(CardHotPlugTest, ACardRemovedDuringItsLoadIsNoticedOnceTheLoadHasEnded) {
+// The card goes as its records are read (or just after, on a fast machine): the load is cut
+// short, the change is looked at again once it has ended, and the card's rows go.
+TEST_F(CardHotPlugTest, ACardRemovedDuringItsLoadEndsTheLoadAndItsRows) {
     std::vector<orvix::test::CardEntry> entries;
     for (int i = 0; i < 2000; ++i) {
         entries.push_back(Entry(2 + i % 3, "1380013" + std::to_string(1000 + i), 1 + i % 28, 9));
