@@ -127,16 +127,16 @@ void AddList(CommandLine& cli) {
                      "contacts written in other forms; empty for exact comparison (default: "
                      "CountryCode in the settings)")
         ->type_name("CODE");
-    command.checks.push_back([&args] {
-        if (!args.countryCodeGiven) {
+    command.checks.push_back([&list = args] {
+        if (!list.countryCodeGiven) {
             return;
         }
-        const std::optional<int> code = CountryCodeFromText(*args.countryCodeGiven);
+        const std::optional<int> code = CountryCodeFromText(*list.countryCodeGiven);
         if (!code || (*code != 0 && !PhoneNumberKeys::ForCallingCode(*code))) {
             throw BadArguments("--country-code: not a country calling code: " +
-                               *args.countryCodeGiven);
+                               *list.countryCodeGiven);
         }
-        args.countryCode = *code;
+        list.countryCode = *code;
     });
     AddJson(command, args.json);
 }
