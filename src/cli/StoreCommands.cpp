@@ -123,9 +123,8 @@ void AddList(CommandLine& cli) {
         ->type_name("FILE");
     command.options
         ->add_option("--country-code", args.countryCodeGiven,
-                     "Calling code of the recorder's line (86, 44...): callers' numbers match "
-                     "contacts written in other forms; empty for exact comparison (default: "
-                     "CountryCode in the settings)")
+                     "Calling code of the recorder's line (86, 44...) to match numbers written "
+                     "in other forms; empty: exact (default: CountryCode setting)")
         ->type_name("CODE");
     command.checks.push_back([&list = args] {
         if (!list.countryCodeGiven) {
