@@ -1,6 +1,7 @@
 // Names for 100 000 card records from 5 000 contacts: reading the address book (a vCard file),
 // the contact list the fetch fills, and the name lookup of every record. Target: at most one
-// second for the whole.
+// second for the whole. The argument is the calling code of the recorder's line: 0 compares
+// numbers exactly, 86 as telephone numbers in any written form.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -58,6 +59,7 @@ void BM_NamesFromAddressBook(benchmark::State& state) {
     size_t named = 0;
     for (auto _ : state) {
         orvix::ContactList contacts;
+        contacts.SetCountryCode(static_cast<int>(state.range(0)));
         for (const orvix::OutlookContact& c : orvix::ReadContactFiles(book.Path()).contacts) {
             contacts.push_back(c);
         }
@@ -71,24 +73,29 @@ void BM_NamesFromAddressBook(benchmark::State& state) {
     }
     state.counters["named"] = static_cast<double>(named);
 }
-BENCHMARK(BM_NamesFromAddressBook)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NamesFromAddressBook)->Arg(0)->Arg(86)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_MatchOnly(benchmark::State& state) {
     static const AddressBook book;
     orvix::ContactList contacts;
+    contacts.SetCountryCode(static_cast<int>(state.range(0)));
     for (const orvix::OutlookContact& c : orvix::ReadContactFiles(book.Path()).contacts) {
         contacts.push_back(c);
     }
     auto records = std::make_unique<std::vector<orvix::CallRecord>>(Records());
+    size_t named = 0;
     for (auto _ : state) {
+        named = 0;
         for (orvix::CallRecord& record : *records) {
             record.name[0] = 0;
             orvix::MatchContactName(record, contacts);
+            named += record.name[0] != 0 ? 1 : 0;
         }
         benchmark::DoNotOptimize(records->data());
     }
+    state.counters["named"] = static_cast<double>(named);
 }
-BENCHMARK(BM_MatchOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MatchOnly)->Arg(0)->Arg(86)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

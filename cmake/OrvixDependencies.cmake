@@ -41,3 +41,12 @@ endif()
 # nlohmann-json (Debian: nlohmann-json3-dev) writes orvix-cli's --json output; the core does
 # not use it.
 find_package(nlohmann_json 3.9 REQUIRED)
+
+# libphonenumber (Debian: libphonenumber-dev) has no pkg-config file; its messages are protobuf
+# classes, so protobuf is linked beside it.
+find_path(PHONENUMBER_INCLUDE_DIR phonenumbers/phonenumberutil.h REQUIRED)
+find_library(PHONENUMBER_LIBRARY phonenumber REQUIRED)
+find_library(PROTOBUF_LIBRARY protobuf REQUIRED)
+add_library(orvix_phonenumber INTERFACE)
+target_include_directories(orvix_phonenumber SYSTEM INTERFACE ${PHONENUMBER_INCLUDE_DIR})
+target_link_libraries(orvix_phonenumber INTERFACE ${PHONENUMBER_LIBRARY} ${PROTOBUF_LIBRARY})

@@ -7,6 +7,7 @@ packages=(
     build-essential cmake ninja-build pkg-config git
     qt6-base-dev qt6-multimedia-dev qt6-webengine-dev qt6-svg-dev
     libgsm1-dev libxlsxwriter-dev libicu-dev zlib1g-dev
+    libphonenumber-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth x11-apps imagemagick xdg-utils openbox xdotool
     fonts-noto-cjk fonts-dejavu-core

@@ -1,6 +1,8 @@
 // list and backups: the card loader and the backup loader of the desktop program, run on the
 // calling thread, printing the records they keep. list --contacts names the card's callers from an
-// address book as the program does.
+// address book as the program does, comparing numbers the way CountryCode in the settings (or
+// --country-code) asks.
+#include <algorithm>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -14,7 +16,9 @@
 #include "core/export/ContactFiles.h"
 #include "core/platform/File.h"
 #include "core/platform/VolumeTable.h"
+#include "core/settings/Settings.h"
 #include "core/store/DrivePaths.h"
+#include "core/store/PhoneNumberKey.h"
 #include "core/store/RecordStore.h"
 #include "core/store/RecordingLocation.h"
 
@@ -34,8 +38,26 @@ void PrintRecords(const RecordList& records, int devType, bool json, const PathR
 struct ListArgs {
     RecordSourceArgs source;
     std::optional<std::string> contacts;
+    std::optional<std::string> countryCodeGiven;
+    int countryCode = 0;  // checked value of --country-code
     bool json = false;
 };
+
+// The calling code of the recorder's line for comparing numbers: the option, else the setting.
+// 0, or 2 when the setting is unusable and numbers are compared exactly.
+int SetCountryCode(const ListArgs& args, ContactList& contacts) {
+    if (args.countryCodeGiven) {
+        contacts.SetCountryCode(args.countryCode);
+        return 0;
+    }
+    const std::optional<int> setting = GetCountryCodeSetting();
+    if (setting && contacts.SetCountryCode(*setting)) {
+        return 0;
+    }
+    std::cerr << "orvix-cli: CountryCode in the settings is not a country calling code: \""
+              << GetSettingString("CountryCode") << "\"; numbers are compared exactly\n";
+    return 2;
+}
 
 // The address book's contacts into the store, before the card is read. 0, 1 when the address
 // book cannot be used at all, 2 when some of its files could not be read.
@@ -57,10 +79,12 @@ int RunList(const ListArgs& args) {
     RecordStore store;
     int status = 0;
     if (args.contacts) {
-        status = LoadContacts(*args.contacts, store);
-        if (status == 1) {
+        status = SetCountryCode(args, store.outlookContacts);
+        const int loaded = LoadContacts(*args.contacts, store);
+        if (loaded == 1) {
             return 1;
         }
+        status = std::max(status, loaded);
     }
     auto resolve = LoadRecordSource(store, args.source);
     if (!resolve) {
@@ -97,6 +121,22 @@ void AddList(CommandLine& cli) {
         ->add_option("--contacts", args.contacts,
                      "Name callers from a vCard or Outlook CSV file, or a folder of them")
         ->type_name("FILE");
+    command.options
+        ->add_option("--country-code", args.countryCodeGiven,
+                     "Calling code of the recorder's line (86, 44...) to match numbers written "
+                     "in other forms; empty: exact (default: CountryCode setting)")
+        ->type_name("CODE");
+    command.checks.push_back([&list = args] {
+        if (!list.countryCodeGiven) {
+            return;
+        }
+        const std::optional<int> code = CountryCodeFromText(*list.countryCodeGiven);
+        if (!code || (*code != 0 && !PhoneNumberKeys::ForCallingCode(*code))) {
+            throw BadArguments("--country-code: not a country calling code: " +
+                               *list.countryCodeGiven);
+        }
+        list.countryCode = *code;
+    });
     AddJson(command, args.json);
 }
 

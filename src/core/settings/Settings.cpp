@@ -91,6 +91,37 @@ void WriteSettingInt(std::string_view key, int value) {
     WriteSettingString(key, std::to_string(value));
 }
 
+std::optional<int> CountryCodeFromText(std::string_view text) {
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    if (text.empty()) {
+        return 0;
+    }
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 3) {
+        return std::nullopt;
+    }
+    int code = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        code = code * 10 + (c - '0');
+    }
+    return code;
+}
+
+std::optional<int> GetCountryCodeSetting() {
+    return CountryCodeFromText(GetSettingString("CountryCode"));
+}
+
 std::string FolderPickerStartPath(std::string_view initial) {
     std::string path(initial);
     if (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) {

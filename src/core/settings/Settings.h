@@ -2,6 +2,7 @@
 // Settings and language texts of the program: `VeskSet.ini` (section "Setting") and `VeskLang.ini`
 // (one section per language, keys "%04d") in the config folder. Callable from any thread.
 // All texts are UTF-8.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,12 @@ void WriteSettingInt(std::string_view key, int value);
 int LanguageFromSetting(std::string_view value);
 // Section name of a language; "Simplified" for values outside 0..3.
 const char* LanguageSection(int language);
+
+// The calling code of the recorder's line ("CountryCode": "86", "+44"), which makes caller names
+// match numbers written in other forms; 0 when empty (exact comparison), nothing when the value is
+// not one to three digits.
+std::optional<int> CountryCodeFromText(std::string_view text);
+std::optional<int> GetCountryCodeSetting();
 
 // Rules of the folder picker: the start folder loses a trailing separator, a chosen folder gains
 // one.

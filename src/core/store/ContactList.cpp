@@ -1,5 +1,7 @@
 #include "core/store/ContactList.h"
 
+#include <array>
+
 #include "core/store/CallRecord.h"
 
 namespace orvix {
@@ -22,15 +24,42 @@ ContactList::ContactList(std::initializer_list<OutlookContact> contacts) {
 
 void ContactList::push_back(const OutlookContact& contact) {
     contacts_.push_back(contact);
-    const auto index = static_cast<uint32_t>(contacts_.size() - 1);
-    IndexTails(index);
-    IndexShortNumbers(index);
+    Index(static_cast<uint32_t>(contacts_.size() - 1));
 }
 
 void ContactList::clear() {
     contacts_.clear();
     byTail_.clear();
     byShortNumber_.clear();
+    byKey_.clear();
+}
+
+bool ContactList::SetCountryCode(int callingCode) {
+    std::optional<PhoneNumberKeys> keys;
+    if (callingCode != 0) {
+        keys = PhoneNumberKeys::ForCallingCode(callingCode);
+    }
+    const bool accepted = callingCode == 0 || keys.has_value();
+    if (CountryCode() == (keys ? keys->CallingCode() : 0)) {
+        return accepted;
+    }
+    keys_ = std::move(keys);
+    byTail_.clear();
+    byShortNumber_.clear();
+    byKey_.clear();
+    for (uint32_t i = 0; i < contacts_.size(); ++i) {
+        Index(i);
+    }
+    return accepted;
+}
+
+void ContactList::Index(uint32_t index) {
+    if (keys_) {
+        IndexKeys(index);
+    } else {
+        IndexTails(index);
+        IndexShortNumbers(index);
+    }
 }
 
 // One step of the walk for every tail the new contact can match, starting from where the walk
@@ -75,7 +104,44 @@ void ContactList::IndexShortNumbers(uint32_t index) {
     }
 }
 
+// The same walk as for tails, with equal keys in place of a shared tail.
+void ContactList::IndexKeys(uint32_t index) {
+    const OutlookContact& contact = contacts_[index];
+    std::array<std::string, kContactNumberFields> keys;
+    for (int f = 0; f < kContactNumberFields; ++f) {
+        keys[f] = keys_->KeyOf(FieldText(contact.numbers[f]));
+    }
+    for (const std::string& key : keys) {
+        if (key.empty()) {
+            continue;
+        }
+        auto found = byKey_.find(key);
+        if (found != byKey_.end() && found->second == index) {
+            continue;
+        }
+        bool named = found != byKey_.end() && contacts_[found->second].name[0] != 0;
+        bool takes = false;
+        if (keys[0] == key) {
+            takes = true;
+            named = contact.name[0] != 0;
+        }
+        for (int f = 1; f < kContactNumberFields && !named; ++f) {
+            if (keys[f] == key) {
+                takes = true;
+                break;
+            }
+        }
+        if (takes) {
+            byKey_.insert_or_assign(key, index);
+        }
+    }
+}
+
 const OutlookContact* ContactList::NameSourceFor(std::u16string_view number) const {
+    if (keys_) {
+        auto found = byKey_.find(keys_->KeyOf(number));
+        return found != byKey_.end() ? &contacts_[found->second] : nullptr;
+    }
     const auto& index = number.size() > kTailLength ? byTail_ : byShortNumber_;
     const std::u16string key(
         number.size() > kTailLength ? number.substr(number.size() - kTailLength) : number);

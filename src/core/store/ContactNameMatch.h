@@ -1,7 +1,9 @@
 #pragma once
 // Fills a record's empty name from the contacts whose telephone number matches its number: the
 // last six characters for numbers longer than six, the whole number otherwise; exact comparison,
-// character by character. Any thread, as long as no one changes the contacts meanwhile.
+// character by character. With a country code set on the contacts, whole numbers are compared as
+// telephone numbers instead (ContactList). Any thread, as long as no one changes the contacts
+// meanwhile.
 #include "core/store/CallRecord.h"
 #include "core/store/ContactList.h"
 

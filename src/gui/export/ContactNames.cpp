@@ -46,6 +46,8 @@ void FetchContactNames(COrvixView& view, ViewContext& context) {
         source = chosen->toStdString();
         WriteSettingString(kContactsFileKey, source);
     }
+    // An unusable CountryCode leaves the exact comparison every version has made.
+    context.store.outlookContacts.SetCountryCode(GetCountryCodeSetting().value_or(0));
     const ContactFetch fetch = library.Fetch(source, context.store.outlookContacts);
     if (fetch.sourceUnreadable) {
         // Gone or unusable: the next run asks for the address book again.

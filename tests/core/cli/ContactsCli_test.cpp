@@ -78,5 +78,46 @@ TEST_F(ContactsCliTest, AddressBookThatCannotBeUsedIsAFailure) {
     EXPECT_EQ(Names(partly.out), (std::vector<std::string>{"", "Desk", "Known", ""}));
 }
 
+// With the calling code of the recorder's line, numbers written in other forms match, from the
+// option or else from CountryCode in the settings; a code that cannot be used is never silent.
+TEST_F(ContactsCliTest, CountryCodeMatchesNumbersWrittenInOtherForms) {
+    const fs::path book = dir.Write("book.vcf",
+                                    "BEGIN:VCARD\nFN:Beijing\nTEL:010 1234 5678\nEND:VCARD\n"
+                                    "BEGIN:VCARD\nFN:Long\nTEL:13900001839\nEND:VCARD\n"
+                                    "BEGIN:VCARD\nFN:Service\nTEL:555-666\nEND:VCARD\n");
+    const std::vector<std::string> exact = {"", "", "Known", ""};
+    const std::vector<std::string> tolerant = {"Beijing", "", "Known", "Service"};
+    auto settings = [&](const std::string& countryCode) {
+        dir.Write("home/Config/VeskSet.ini", "[Setting]\nCountryCode=" + countryCode + "\n");
+    };
+
+    test::CliResult r = Run({"--contacts", book.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Names(r.out), exact);
+    r = Run({"--contacts", book.string(), "--country-code", "86"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Names(r.out), tolerant);
+
+    settings("+86");
+    r = Run({"--contacts", book.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Names(r.out), tolerant);
+    r = Run({"--contacts", book.string(), "--country-code", ""});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Names(r.out), exact);
+
+    r = Run({"--contacts", book.string(), "--country-code", "999"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--country-code: not a country calling code: 999"), std::string::npos)
+        << r.err;
+
+    settings("China");
+    r = Run({"--contacts", book.string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("numbers are compared exactly"), std::string::npos) << r.err;
+    EXPECT_EQ(Names(r.out), exact);
+}
+
 }  // namespace
 }  // namespace orvix

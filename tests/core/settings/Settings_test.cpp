@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 
 #include "core/settings/ConfigFolder.h"
 #include "support/TempDir.h"
@@ -27,6 +28,17 @@ protected:
     test::TempDir home_;
     int savedLanguage_ = kEnglish;
 };
+
+TEST(CountryCodeSetting, ReadsOneToThreeDigits) {
+    struct Case {
+        const char* text;
+        std::optional<int> code;
+    } cases[] = {{"", 0},      {"  ", 0}, {"86", 86},  {" +44 ", 44}, {"1", 1},     {"0", 0},
+                 {"1234", {}}, {"+", {}}, {"86a", {}}, {"-44", {}},   {"++44", {}}, {"4 4", {}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(CountryCodeFromText(c.text), c.code) << '"' << c.text << '"';
+    }
+}
 
 TEST(LanguageSetting, MapsNamesAndDigits) {
     struct Case {

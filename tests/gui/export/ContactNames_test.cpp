@@ -113,6 +113,25 @@ TEST_F(ContactNamesTest, AddressBookThatIsGoneIsAskedForAgain) {
     EXPECT_EQ(asked_, 1);
 }
 
+// CountryCode in the settings is read at each fetch: numbers written in other forms match.
+TEST_F(ContactNamesTest, CountryCodeSettingMatchesNumbersWrittenInOtherForms) {
+    WriteSettings({"CountryCode=86",
+                   "ContactsFile=" + dir_.Write("book.vcf",
+                                                "BEGIN:VCARD\nFN:Beijing\nTEL:010 1234 5678\n"
+                                                "END:VCARD\nBEGIN:VCARD\nFN:Long\n"
+                                                "TEL:13900001839\nEND:VCARD\n")
+                                         .string()});
+    StartWithCard();
+    View()->OnCommand(ID_OUTLOOK_NAMES);
+    EXPECT_EQ(context_->store.outlookContacts.CountryCode(), 86);
+    ASSERT_TRUE(frame_->Timer20().isActive());
+    frame_->Timer20().stop();
+    frame_->FireTimer(20);
+    ASSERT_TRUE(WaitIdle());
+    EXPECT_EQ(NumberCells(1), (std::vector<QString>{"00861012345678 Beijing", "0123456789 Known",
+                                                    "1839", "555666"}));
+}
+
 // Backup records keep the names their files hold: the reload looks none up.
 TEST_F(ContactNamesTest, BackupsShownKeepTheirNames) {
     CallRecord unnamed = orvix::test::MakeBackupRecord(0, 4, u"/nowhere/b.wav");
