@@ -12,7 +12,7 @@ packages=(
     fonts-noto-cjk fonts-dejavu-core
     sox ffmpeg python3 python3-openpyxl pulseaudio pulseaudio-utils mtools
     clang libclang-rt-14-dev clang-format clang-tidy
-    libcli11-dev nlohmann-json3-dev ccache
+    libcli11-dev nlohmann-json3-dev ccache libsoundtouch-dev dbus
 )
 
 missing=()
