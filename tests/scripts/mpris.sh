@@ -39,6 +39,8 @@ call() {
 }
 player() { call "org.mpris.MediaPlayer2.Player.$1"; }
 get() { call org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2.Player "string:$1"; }
+# A property's value without the reply's header, whose serial differs call by call.
+meta() { get Metadata | tail -n +2; }
 status() { get PlaybackStatus | sed -n 's/.*variant *string "\(.*\)"/\1/p'; }
 fail() {
     echo "FAIL: $*"
@@ -62,14 +64,15 @@ done
 call org.freedesktop.DBus.Properties.Get string:org.mpris.MediaPlayer2 string:Identity |
     grep -q "Orvix" || fail "not on the bus as $dest"
 
-# PlayPause with nothing loaded starts the shown list once its call log is read.
-for _ in $(seq 100); do
-    get Metadata | grep -q "xesam:title" && break
-    player PlayPause >/dev/null
-    sleep 0.2
+# Play with nothing loaded starts the shown list; it is sent again until the call log is read
+# and the record plays (Play leaves a playing record alone).
+for _ in $(seq 60); do
+    [ "$(status)" = Playing ] && break
+    player Play >/dev/null
+    sleep 0.5
 done
 wait_status Playing
-first=$(get Metadata)
+first=$(meta)
 echo "$first" | grep -A1 '"xesam:title"' | grep -Eq 'string ".*[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}"' ||
     fail "no title with the record's time: $first"
 echo "$first" | grep -A1 '"mpris:length"' | grep -Eq 'int64 [1-9][0-9]{6,}' ||
@@ -79,16 +82,19 @@ echo "$first" | grep -A1 '"mpris:trackid"' | grep -q 'object path "/org/orvix/re
 
 player Next >/dev/null
 for _ in $(seq 100); do
-    second=$(get Metadata)
+    second=$(meta)
     [ "$second" != "$first" ] && echo "$second" | grep -q "xesam:title" && break
     sleep 0.1
 done
 [ "$second" != "$first" ] || fail "Next kept the record"
+# The next call may have no recording to play; Previous goes back to the one that has.
+player Previous >/dev/null
 wait_status Playing
+[ "$(meta)" = "$first" ] || fail "Previous did not come back: $(meta)"
 
 player PlayPause >/dev/null
 wait_status Paused
-player Play >/dev/null
+player PlayPause >/dev/null
 wait_status Playing
 player Stop >/dev/null
 wait_status Stopped
