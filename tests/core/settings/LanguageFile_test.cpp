@@ -29,6 +29,9 @@ std::set<int> UsedNumbers() {
             numbers.insert(n);
         }
     }
+    for (int n = 230; n <= 236; ++n) {  // the player's speed box and keys
+        numbers.insert(n);
+    }
     return numbers;
 }
 
@@ -124,7 +127,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 212u);
+    ASSERT_EQ(expectedKeys.size(), 219u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {
