@@ -1,6 +1,9 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET icu-uc icu-i18n)
+# SoundTouch (Debian: libsoundtouch-dev) changes the playback tempo and keeps the pitch. Its
+# header is named with its folder, so only the library is linked.
+pkg_check_modules(SOUNDTOUCH REQUIRED soundtouch)
 
 find_path(GSM_INCLUDE_DIR gsm.h PATH_SUFFIXES gsm REQUIRED)
 find_library(GSM_LIBRARY gsm REQUIRED)

@@ -16,6 +16,7 @@ packages=(
     libcli11-dev nlohmann-json3-dev ccache
     desktop-file-utils appstream lintian dpkg-dev groff-base dbus
     qt6-charts-dev
+    libsoundtouch-dev
 )
 
 missing=()

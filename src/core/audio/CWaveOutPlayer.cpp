@@ -93,10 +93,19 @@ bool CWaveOutPlayer::Write(const void* bytes, size_t length) {
         buffer = std::make_unique<AudioBuffer>();
         decoder_->Decode(static_cast<const uint8_t*>(bytes), bytes != nullptr ? length : 0,
                          buffer->samples);
+        tempo_.Process(buffer->samples);
     } catch (const std::bad_alloc&) {
         lastResult_ = kWaveNoMemory;
         return false;
     }
+    if (buffer->samples.empty() && !tempo_.IsBypass()) {
+        lastResult_ = kWaveOk;  // the tempo stage keeps it all while it fills up
+        return true;
+    }
+    return Queue(std::move(buffer));
+}
+
+bool CWaveOutPlayer::Queue(AudioBufferPtr buffer) {
     // Counted before the device sees it: a sink may hand it back at once.
     notify_->queuedBuffers.fetch_add(1);
     int32_t result = device_->Write(std::move(buffer));
@@ -109,7 +118,37 @@ bool CWaveOutPlayer::Write(const void* bytes, size_t length) {
     return true;
 }
 
+void CWaveOutPlayer::SetSpeed(double speed) {
+    if (speed == tempo_.Tempo()) {
+        return;
+    }
+    if (speed == 1.0) {
+        Drain();
+    }
+    tempo_.SetTempo(speed);
+}
+
+bool CWaveOutPlayer::Drain() {
+    if (tempo_.IsBypass() || !deviceOpen_ || device_ == nullptr) {
+        tempo_.Clear();
+        return true;
+    }
+    AudioBufferPtr buffer;
+    try {
+        buffer = std::make_unique<AudioBuffer>();
+        tempo_.Drain(buffer->samples);
+    } catch (const std::bad_alloc&) {
+        lastResult_ = kWaveNoMemory;
+        return false;
+    }
+    if (buffer->samples.empty() || notify_->queuedBuffers.load() > kMaxQueuedBuffers) {
+        return true;
+    }
+    return Queue(std::move(buffer));
+}
+
 bool CWaveOutPlayer::Reset() {
+    tempo_.Clear();  // what it held belongs to the run being stopped
     if (device_ == nullptr) {
         lastResult_ = kWaveInvalidHandle;
         return false;

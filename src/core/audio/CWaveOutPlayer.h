@@ -4,7 +4,9 @@
 // mono at 8000 Hz); Write decodes a copy to PCM, queues it and returns at once. A notification
 // thread frees each buffer once the sink has played it; Close and the destructor join it. At most
 // about 600 buffers are queued; further writes are dropped. Open, Close, Write and Reset are called
-// from one thread (the UI thread); the counters may be read from any thread.
+// from one thread (the UI thread); the counters may be read from any thread. At a speed other than
+// normal the decoded sound passes a tempo stage (pitch kept) before the sink; at normal speed the
+// sink gets the decoded samples as they are.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "core/audio/AudioSink.h"
 #include "core/audio/AudioSinkFactory.h"
 #include "core/audio/RecordingFormat.h"
+#include "core/audio/TempoStage.h"
 
 namespace orvix {
 
@@ -42,6 +45,12 @@ public:
     // Stops playing at once; every queued buffer comes back. False without a device.
     bool Reset();
     bool HasDevice() const { return device_ != nullptr; }
+    // The tempo of what is written from now on (1.0 normal). Leaving a changed tempo for normal
+    // speed first writes out the sound the tempo stage holds back.
+    void SetSpeed(double speed);
+    double speed() const { return tempo_.Tempo(); }
+    // The end of a run: writes out what the tempo stage holds back. Nothing at normal speed.
+    bool Drain();
 
     int32_t lastResult() const { return lastResult_; }
     int32_t outputType() const { return outputType_; }
@@ -54,6 +63,7 @@ private:
 
     bool StartNotifyThread();
     bool StopNotifyThread();
+    bool Queue(AudioBufferPtr buffer);
     bool OpenDevice();
     bool CloseDevice();
 
@@ -61,6 +71,7 @@ private:
     int32_t lastResult_ = 0;
     std::unique_ptr<AudioSink> device_;
     std::unique_ptr<WaveOutDecoder> decoder_;  // for the type the device was opened with
+    TempoStage tempo_;
     std::thread thread_;
     std::shared_ptr<NotifyQueue> notify_;  // shared with the device's done callback
     bool threadRunning_ = false;

@@ -1,16 +1,20 @@
 #include "gui/audio/CPlayerPane.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QResizeEvent>
 #include <QStyle>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <string>
 
+#include "core/audio/PlaybackSpeed.h"
 #include "core/audio/RecordingFormat.h"
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
@@ -35,12 +39,22 @@ constexpr int kPlayMarkedText = 190;
 constexpr int kPauseText = 191;
 constexpr int kStopText = 192;
 constexpr int kWaveformText = 224;
+constexpr int kSpeedText = 230;
+constexpr int kSlowerText = 231;
+constexpr int kFasterText = 232;
+constexpr int kShortSeekText = 233;
+constexpr int kLongSeekText = 234;
+constexpr int kStartEndText = 235;
+constexpr int kPlayPauseText = 236;
+
+constexpr char kSpeedSetting[] = "PlaybackSpeed";
 
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 3;
 constexpr int kMargin = 2;
+constexpr int kSpeedArrowRoom = 24;
 
 // Button order in buttons_, with each button's id and text.
 constexpr struct {
@@ -71,6 +85,23 @@ CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
         connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
         buttons_[i] = button;
     }
+    speedBox_ = new QComboBox(this);
+    speedBox_->setObjectName(QStringLiteral("speed"));
+    for (double speed : kPlaybackSpeeds) {
+        speedBox_->addItem(QString::fromStdString(FormatPlaybackSpeed(speed)) + QChar(0x00D7),
+                           speed);
+    }
+    speed_ = ParsePlaybackSpeed(GetSettingString(kSpeedSetting));
+    speedBox_->setCurrentIndex(PlaybackSpeedIndex(speed_));
+    engine_.SetSpeed(speed_);
+    connect(speedBox_, &QComboBox::activated, this,
+            [this](int index) { SetSpeed(kPlaybackSpeeds[static_cast<size_t>(index)]); });
+    for (QWidget* child : std::initializer_list<QWidget*>{this, waveform, speedBox_}) {
+        child->installEventFilter(this);
+    }
+    for (ElidingButton* button : buttons_) {
+        button->installEventFilter(this);
+    }
     SetButtonTexts();
     timer10_.setTimerType(Qt::PreciseTimer);  // a late step leaves the output without data
     timer10_.setInterval(1000);
@@ -94,8 +125,29 @@ CPlayerPane::~CPlayerPane() {
 }
 
 void CPlayerPane::SetTimerIntervals(int playStepMs, int deferredOpenMs) {
-    timer10_.setInterval(playStepMs);
+    playStepMs_ = playStepMs;
+    ApplySpeedToTimer();
     timer11_.setInterval(deferredOpenMs);
+}
+
+void CPlayerPane::ApplySpeedToTimer() {
+    // A block is a second of the recording: at double speed one goes out every half second.
+    const double period = std::round(playStepMs_ / speed_);
+    timer10_.setInterval(static_cast<int>(std::clamp(period, 1.0, double{INT32_MAX})));
+}
+
+void CPlayerPane::SetSpeed(double speed) {
+    speed = kPlaybackSpeeds[static_cast<size_t>(PlaybackSpeedIndex(speed))];
+    speedBox_->setCurrentIndex(PlaybackSpeedIndex(speed));
+    if (speed == speed_) {
+        return;
+    }
+    speed_ = speed;
+    engine_.SetSpeed(speed);
+    // setInterval restarts a running timer: the block written ahead covers the wait.
+    ApplySpeedToTimer();
+    WriteSettingString(kSpeedSetting, FormatPlaybackSpeed(speed));
+    emit PlayerStateChanged();
 }
 
 QPushButton* CPlayerPane::Button(int id) const {
@@ -186,6 +238,7 @@ void CPlayerPane::Clear() {
     playState = PLAY_STOPPED;
     waveform->Reset();
     UpdateButtons();
+    emit PlayerStateChanged();
 }
 
 void CPlayerPane::RecordAboutToBeFreed(const CallRecord* record) {
@@ -198,6 +251,7 @@ void CPlayerPane::RecordAboutToBeFreed(const CallRecord* record) {
 
 void CPlayerPane::LoadRecord(const CallRecord& record) {
     currentRecord = record;
+    emit PlayerStateChanged();
     timer10_.stop();
     timer11_.stop();
     engine_.Reset();
@@ -507,6 +561,7 @@ void CPlayerPane::PlayStep() {
         playState = PLAY_STOPPED;
         UpdateButtons();
         timer10_.stop();  // the engine is not reset: the last block plays out
+        engine_.Drain();  // nor is the tempo stage's tail kept back
     }
 }
 
@@ -531,6 +586,116 @@ void CPlayerPane::OnStep(int direction) {
     }
 }
 
+void CPlayerPane::PlayPause() {
+    if (playState == PLAY_STOPPED) {
+        OnCommand(IDC_PLAY);
+        return;
+    }
+    // The button of the mode playing says "Pause" and toggles.
+    OnCommand(playMode == PLAY_SELECTION ? IDC_PLAY_SELECTION
+              : playMode == PLAY_MARKED  ? IDC_PLAY_MARKED
+                                         : IDC_PLAY);
+}
+
+int CPlayerPane::HeardSecond() const {
+    // A playing run has written the block it plays and moved on to the next.
+    if (playState == PLAY_PLAYING) {
+        return std::max(playPosition - 1, playMode == PLAY_ALL ? 0 : playStart);
+    }
+    return playState == PLAY_PAUSED ? playPosition : 0;
+}
+
+bool CPlayerPane::SeekTo(int second) {
+    if (playState == PLAY_STOPPED || fileData == nullptr || IsOpening()) {
+        return false;
+    }
+    const int first = playMode == PLAY_ALL ? 0 : playStart;
+    const int last = RunEnd() - 1;
+    if (last < first) {
+        return false;
+    }
+    playPosition = std::clamp(second, first, last);
+    if (playState == PLAY_PLAYING) {
+        StartRun();
+    } else {
+        waveform->SetPlayPosition(playPosition, blockCount);
+    }
+    return true;
+}
+
+bool CPlayerPane::HandlePlayerKey(PlayerKey key, CSortListCtrl* list) {
+    switch (key) {
+        case PlayerKey::kPlayPause:
+            if (currentRecord.filePath[0] == 0 || (list != nullptr && recordList == nullptr)) {
+                // Nothing loaded yet: start the selected row of the list shown.
+                CSortListCtrl* shown = list != nullptr ? list : ShownKeyList();
+                if (shown == nullptr) {
+                    return false;
+                }
+                PlayList(shown);
+                return true;
+            }
+            PlayPause();
+            return true;
+        case PlayerKey::kBack:
+        case PlayerKey::kForward:
+        case PlayerKey::kBackLong:
+        case PlayerKey::kForwardLong:
+            return SeekTo(HeardSecond() + PlayerKeySeekSeconds(key));
+        case PlayerKey::kToStart:
+            return SeekTo(0);
+        case PlayerKey::kToEnd:
+            return SeekTo(blockCount);
+        case PlayerKey::kPreviousItem:
+        case PlayerKey::kNextItem:
+            if (recordList == nullptr) {
+                return false;
+            }
+            OnCommand(key == PlayerKey::kNextItem ? IDC_NEXT : IDC_PREVIOUS);
+            return true;
+        case PlayerKey::kSlower:
+            SetSpeed(SlowerSpeed(speed_));
+            return true;
+        case PlayerKey::kFaster:
+            SetSpeed(FasterSpeed(speed_));
+            return true;
+        case PlayerKey::kNone:
+            break;
+    }
+    return false;
+}
+
+void CPlayerPane::TakeKeysFrom(CSortListCtrl* list) {
+    list->installEventFilter(this);
+    keyLists_.emplace_back(list);
+}
+
+CSortListCtrl* CPlayerPane::ShownKeyList() const {
+    for (const QPointer<CSortListCtrl>& list : keyLists_) {
+        if (list != nullptr && list->isVisible() && list->GetItemCount() > 0) {
+            return list;
+        }
+    }
+    return nullptr;
+}
+
+bool CPlayerPane::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    // Typing belongs to a text field, whatever watches its parents.
+    if (qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr) {
+        return false;
+    }
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const PlayerKey key = PlayerKeyFor(press->key(), press->modifiers());
+    if (key == PlayerKey::kNone) {
+        return false;
+    }
+    // Seeking means nothing while stopped: a list keeps its own Home, End and arrows then.
+    return HandlePlayerKey(key, qobject_cast<CSortListCtrl*>(watched));
+}
+
 // ---- buttons and layout -------------------------------------------------------------------
 
 void CPlayerPane::SetButtonTexts() {
@@ -538,6 +703,37 @@ void CPlayerPane::SetButtonTexts() {
         buttons_[i]->SetFullText(Lang(kButtons[i].text));
     }
     waveform->setAccessibleName(Lang(kWaveformText));
+    speedBox_->setAccessibleName(Lang(kSpeedText));
+    SetToolTips();
+}
+
+// A key's name marked as left-to-right text: in an Arabic tooltip a bare "[" would be drawn
+// mirrored, as "]".
+static QString KeyLabel(PlayerKey key) {
+    const QChar mark(0x200E);
+    return mark + PlayerKeyText(key) + mark;
+}
+
+void CPlayerPane::SetToolTips() {
+    static_cast<ElidingButton*>(Button(IDC_PLAY))->SetKeyHint(KeyLabel(PlayerKey::kPlayPause));
+    static_cast<ElidingButton*>(Button(IDC_PREVIOUS))
+        ->SetKeyHint(KeyLabel(PlayerKey::kPreviousItem));
+    static_cast<ElidingButton*>(Button(IDC_NEXT))->SetKeyHint(KeyLabel(PlayerKey::kNextItem));
+    const auto keyLine = [](PlayerKey key, int text) {
+        return KeyLabel(key) + QStringLiteral(": ") + Lang(text);
+    };
+    const auto pairLine = [](PlayerKey a, PlayerKey b, int text) {
+        return QStringLiteral("%1 / %2: %3").arg(KeyLabel(a), KeyLabel(b), Lang(text));
+    };
+    waveform->setToolTip(
+        QStringList{keyLine(PlayerKey::kPlayPause, kPlayPauseText),
+                    pairLine(PlayerKey::kBack, PlayerKey::kForward, kShortSeekText),
+                    pairLine(PlayerKey::kBackLong, PlayerKey::kForwardLong, kLongSeekText),
+                    pairLine(PlayerKey::kToStart, PlayerKey::kToEnd, kStartEndText)}
+            .join(QLatin1Char('\n')));
+    speedBox_->setToolTip(QStringList{Lang(kSpeedText), keyLine(PlayerKey::kSlower, kSlowerText),
+                                      keyLine(PlayerKey::kFaster, kFasterText)}
+                              .join(QLatin1Char('\n')));
 }
 
 void CPlayerPane::UpdateButtons() {
@@ -551,6 +747,7 @@ void CPlayerPane::UpdateButtons() {
         const bool pauseLabel = id == active && playState == PLAY_PLAYING;
         static_cast<ElidingButton*>(Button(id))->SetFullText(Lang(pauseLabel ? kPauseText : own));
     }
+    emit PlayerStateChanged();
 }
 
 void CPlayerPane::ApplyLanguage() {
@@ -565,7 +762,7 @@ void CPlayerPane::ApplyLanguage() {
     }
 }
 
-std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
+std::array<int, 6> CPlayerPane::ButtonNeeds() const {
     // What each button needs for the longest text it shows: a play button also says "Pause".
     std::array<int, 6> needs{};
     for (size_t i = 0; i < buttons_.size(); ++i) {
@@ -576,6 +773,20 @@ std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
             needs[i] = std::max(needs[i], buttons_[i]->WidthFor(Lang(kPauseText)));
         }
     }
+    return needs;
+}
+
+int CPlayerPane::SpeedBoxLeast() const {
+    // The widest speed and the drop-down arrow.
+    int text = 0;
+    for (int i = 0; i < speedBox_->count(); ++i) {
+        text = std::max(text, speedBox_->fontMetrics().horizontalAdvance(speedBox_->itemText(i)));
+    }
+    return text + kSpeedArrowRoom;
+}
+
+std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
+    const std::array<int, 6> needs = ButtonNeeds();
     const int count = static_cast<int>(needs.size());
     const int equal = std::max(available / count, 0);
     std::array<int, 6> widths{};
@@ -607,7 +818,16 @@ void CPlayerPane::LayOut(int cx, int cy) {
     waveform->setGeometry(kMargin, kMargin, std::max(cx - 2 * kMargin, 0),
                           std::max(cy - kButtonHeight - 4, 0));
     const int count = static_cast<int>(buttons_.size());
-    const std::array<int, 6> widths = ButtonWidths(cx - 2 * kMargin - (count - 1) * kButtonGap);
+    // The speed box closes the row, after Next. Where room is short it gives up its spare
+    // width, and then its place, before any button has to cut its text: [ and ] still work.
+    const int rowRoom = cx - 2 * kMargin - count * kButtonGap;
+    const std::array<int, 6> needs = ButtonNeeds();
+    const int spare = rowRoom - std::accumulate(needs.begin(), needs.end(), 0);
+    const bool speedShown = spare >= SpeedBoxLeast();
+    const int speedWidth = speedShown ? std::min(spare, speedBox_->sizeHint().width()) : 0;
+    speedBox_->setVisible(speedShown);
+    const std::array<int, 6> widths =
+        ButtonWidths(rowRoom - (speedShown ? speedWidth : -kButtonGap));
     const QRect pane(0, 0, cx, cy);
     int x = kMargin;
     for (int i = 0; i < count; ++i) {
@@ -616,6 +836,8 @@ void CPlayerPane::LayOut(int cx, int cy) {
         buttons_[i]->setGeometry(QStyle::visualRect(layoutDirection(), pane, place));
         x += widths[i] + kButtonGap;
     }
+    const QRect speedPlace(x, cy - kButtonHeight - 1, speedWidth, kButtonHeight);
+    speedBox_->setGeometry(QStyle::visualRect(layoutDirection(), pane, speedPlace));
 }
 
 void CPlayerPane::changeEvent(QEvent* event) {

@@ -7,9 +7,15 @@
 // the wave output engine, one block ahead of the one heard. Reads recorder .wav (IMA ADPCM from
 // byte 60) and .xtr files (GSM 06.10, IMA ADPCM, mu-law, A-law).
 //
+// At another playback speed the steps come faster or slower and the engine changes the tempo;
+// positions stay in seconds of the recording. The player's keys (RecordShortcuts) act in the pane
+// and in the lists handed to TakeKeysFrom.
+//
 // Threads: every member is for the UI thread. The decode job's threads only read the opened
 // recording and draw into the waveform's surface under decodeLock; its end comes back through a
 // queued call.
+#include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
@@ -26,6 +32,7 @@
 #include "core/audio/RecordingFile.h"
 #include "core/store/CallRecord.h"
 #include "gui/views/IPlayerPane.h"
+#include "gui/views/RecordShortcuts.h"
 
 namespace orvix::gui {
 
@@ -62,6 +69,7 @@ public:
     bool HasDevice() const override { return engine_.HasDevice(); }
     void RecordAboutToBeFreed(const CallRecord* record) override;
     void Clear() override;
+    void TakeKeysFrom(CSortListCtrl* list) override;
 
     // Makes `record` (copied) the one played; opens it at once or, while the previous one is
     // still being decoded, one timer period later.
@@ -70,6 +78,19 @@ public:
     void OnCommand(int id);
     // The waveform asked to play from `second`.
     void OnWaveformSeek(int second);
+    // Space: pauses or resumes the run of the mode playing, or plays the record from its start.
+    void PlayPause();
+    // Moves a playing or paused run to `second` of the recording, kept inside the run; false when
+    // nothing plays.
+    bool SeekTo(int second);
+    // The second of the recording being heard (or where a paused run goes on).
+    int HeardSecond() const;
+    // One of kPlaybackSpeeds; kept in the setting PlaybackSpeed.
+    void SetSpeed(double speed);
+    double Speed() const { return speed_; }
+    // Does what `key` means; false when it means nothing now (the key then goes on to the
+    // widget). `list` is the list the key was pressed in, or null in the pane.
+    bool HandlePlayerKey(PlayerKey key, CSortListCtrl* list);
     // What timer 10 does each period: plays the next block and ends the run at its end.
     void PlayStep();
 
@@ -82,6 +103,7 @@ public:
     // State, for the view and for tests.
     CWaveformCtrl* Waveform() const { return waveform; }
     QPushButton* Button(int id) const;
+    QComboBox* SpeedBox() const { return speedBox_; }
     int PlayModeValue() const { return playMode; }
     int PlayStateValue() const { return playState; }
     int PlayPosition() const { return playPosition; }
@@ -94,7 +116,12 @@ public:
     bool IsPlayStepTimerActive() const { return timer10_.isActive(); }
     bool IsDeferredOpenPending() const { return timer11_.isActive(); }
 
+signals:
+    // The record, the play state or the speed changed.
+    void PlayerStateChanged();
+
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -127,18 +154,28 @@ private:
 
     void UpdateButtons();
     void SetButtonTexts();
+    void SetToolTips();
+    // The first shown list handed to TakeKeysFrom that has rows, or null.
+    CSortListCtrl* ShownKeyList() const;
+    void ApplySpeedToTimer();
     bool FetchRow(CallRecord& recordOut);
     void HighlightRow(bool on);
     void FindCurrentRowAgain();
     void LayOut(int cx, int cy);
     // Widths of the six buttons in a row `available` pixels wide (see the .cpp).
     std::array<int, 6> ButtonWidths(int available) const;
+    std::array<int, 6> ButtonNeeds() const;
+    // The narrowest the speed box gets: its longest speed still whole.
+    int SpeedBoxLeast() const;
     // Draws the waveform again at its present size once the sizing has settled.
     void ScheduleRedraw();
 
     CWaveOutPlayer& engine_;
     CWaveformCtrl* waveform = nullptr;
     std::array<ElidingButton*, 6> buttons_{};
+    QComboBox* speedBox_ = nullptr;
+    double speed_ = 1.0;
+    int playStepMs_ = 1000;  // timer 10's period at normal speed
 
     int playPosition = 0;
     int blockCount = 0;
@@ -168,6 +205,7 @@ private:
     std::atomic<uint64_t> finishedGeneration_{0};  // set by the job's last thread
 
     CSortListCtrl* recordList = nullptr;
+    std::vector<QPointer<CSortListCtrl>> keyLists_;  // lists whose keys we take
     int currentRow = 0;
     quintptr currentRowValue_ = 0;  // the row's record, to find the row again after a sort
     CallRecord currentRecord{};

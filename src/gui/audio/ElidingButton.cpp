@@ -1,8 +1,10 @@
 #include "gui/audio/ElidingButton.h"
 
 #include <QEvent>
+#include <QHelpEvent>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QToolTip>
 #include <algorithm>
 
 namespace orvix::gui {
@@ -49,6 +51,22 @@ QString ElidingButton::ShownText() const {
 
 void ElidingButton::SyncToolTip() {
     setToolTip(ShownText() == text() ? QString() : text());
+}
+
+QString ElidingButton::HoverText() const {
+    if (keyHint_.isEmpty()) {
+        return toolTip();
+    }
+    return QStringLiteral("%1 (%2)").arg(text(), keyHint_);
+}
+
+bool ElidingButton::event(QEvent* event) {
+    // toolTip() keeps saying only whether the text is cut; the key joins it when shown.
+    if (event->type() == QEvent::ToolTip && !keyHint_.isEmpty()) {
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), HoverText(), this);
+        return true;
+    }
+    return QPushButton::event(event);
 }
 
 void ElidingButton::paintEvent(QPaintEvent*) {

@@ -1,6 +1,7 @@
 #pragma once
 // A push button that, when narrower than its text, shows the text cut with "…" at its end and
-// offers the whole text as its tooltip. text() always holds the whole text. UI thread.
+// offers the whole text as its tooltip. text() always holds the whole text. A key hint, when set,
+// is shown as the tooltip beside the text. UI thread.
 #include <QPushButton>
 
 namespace orvix::gui {
@@ -18,8 +19,13 @@ public:
     int WidthFor(const QString& text) const;
     // Room for the text inside the frame at the current width.
     int TextRoom() const;
+    // The key that does what the button does ("Space"); shown in the tooltip.
+    void SetKeyHint(const QString& key) { keyHint_ = key; }
+    // What hovering shows: the whole text with its key, the cut text alone, or nothing.
+    QString HoverText() const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -27,6 +33,8 @@ protected:
 private:
     int FrameWidth() const;
     void SyncToolTip();
+
+    QString keyHint_;
 };
 
 }  // namespace orvix::gui

@@ -124,6 +124,11 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
         connect(pane, &CRecordListPane::CommandRequested, this, &COrvixView::OnCommand);
     }
     player_ = context_.makePlayerPane(listSplitter_);
+    for (CRecordListPane* pane : panes_) {
+        if (pane != nullptr) {
+            player_->TakeKeysFrom(pane->List());
+        }
+    }
     QWidget* player = player_->Widget();
     listSplitter_->addWidget(player);
     player->setMinimumHeight(std::max(player->minimumHeight(), kPlayerMinHeight));

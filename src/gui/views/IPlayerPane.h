@@ -22,6 +22,8 @@ public:
     virtual void RecordAboutToBeFreed(const CallRecord* /*record*/) {}
     // The records shown are gone (the card was taken out): stop and show nothing.
     virtual void Clear() {}
+    // The player's keys (play/pause, seek, speed) also act while `list` has the focus.
+    virtual void TakeKeysFrom(CSortListCtrl* /*list*/) {}
 };
 
 inline constexpr int kPlayerPaneHeight = 180;

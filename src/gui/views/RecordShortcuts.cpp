@@ -27,4 +27,65 @@ void SetShortcutShown(QAction* action, const QList<QKeySequence>& keys) {
     action->setShortcuts(keys);
 }
 
+namespace {
+
+constexpr int kShortSeek = 5;
+constexpr int kLongSeek = 30;
+
+constexpr struct {
+    PlayerKey key;
+    Qt::Key code;
+    Qt::KeyboardModifiers modifiers;
+} kPlayerKeys[] = {
+    {PlayerKey::kPlayPause, Qt::Key_Space, Qt::NoModifier},
+    {PlayerKey::kBack, Qt::Key_Left, Qt::NoModifier},
+    {PlayerKey::kForward, Qt::Key_Right, Qt::NoModifier},
+    {PlayerKey::kBackLong, Qt::Key_Left, Qt::ShiftModifier},
+    {PlayerKey::kForwardLong, Qt::Key_Right, Qt::ShiftModifier},
+    {PlayerKey::kToStart, Qt::Key_Home, Qt::NoModifier},
+    {PlayerKey::kToEnd, Qt::Key_End, Qt::NoModifier},
+    {PlayerKey::kPreviousItem, Qt::Key_Up, Qt::ControlModifier},
+    {PlayerKey::kNextItem, Qt::Key_Down, Qt::ControlModifier},
+    {PlayerKey::kSlower, Qt::Key_BracketLeft, Qt::NoModifier},
+    {PlayerKey::kFaster, Qt::Key_BracketRight, Qt::NoModifier},
+};
+
+}  // namespace
+
+PlayerKey PlayerKeyFor(int key, Qt::KeyboardModifiers modifiers) {
+    // The number pad's arrows, Home and End count as the main ones.
+    modifiers &= ~Qt::KeypadModifier;
+    for (const auto& k : kPlayerKeys) {
+        if (k.code == key && k.modifiers == modifiers) {
+            return k.key;
+        }
+    }
+    return PlayerKey::kNone;
+}
+
+int PlayerKeySeekSeconds(PlayerKey key) {
+    switch (key) {
+        case PlayerKey::kBack:
+            return -kShortSeek;
+        case PlayerKey::kForward:
+            return kShortSeek;
+        case PlayerKey::kBackLong:
+            return -kLongSeek;
+        case PlayerKey::kForwardLong:
+            return kLongSeek;
+        default:
+            return 0;
+    }
+}
+
+QString PlayerKeyText(PlayerKey key) {
+    for (const auto& k : kPlayerKeys) {
+        if (k.key == key) {
+            return QKeySequence(QKeyCombination(k.modifiers, k.code))
+                .toString(QKeySequence::NativeText);
+        }
+    }
+    return {};
+}
+
 }  // namespace orvix::gui

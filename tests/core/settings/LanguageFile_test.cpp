@@ -29,7 +29,10 @@ std::set<int> UsedNumbers() {
             numbers.insert(n);
         }
     }
-    for (int n = 270; n <= 289; ++n) {
+    for (int n = 270; n <= 289; ++n) {  // the statistics page
+        numbers.insert(n);
+    }
+    for (int n = 230; n <= 236; ++n) {  // the player's speed box and keys
         numbers.insert(n);
     }
     return numbers;
@@ -127,7 +130,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 232u);
+    ASSERT_EQ(expectedKeys.size(), 239u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {

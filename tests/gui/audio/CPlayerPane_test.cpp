@@ -455,8 +455,8 @@ TEST(PlayerPaneTest, ResizingRedrawsWithoutStoppingTheSound) {
     rig.StepToEnd();
     EXPECT_TRUE(rig.Played() == reference) << "one run, no gap, no restart";
 
-    // The layout: waveform at (2, 2), six buttons in a row 26 pixels from the bottom, from the
-    // left margin to the right one, 3 pixels apart.
+    // The layout: waveform at (2, 2), six buttons and, with room for it, the speed box in a row
+    // 26 pixels from the bottom, from the left margin to the right one, 3 pixels apart.
     EXPECT_EQ(rig.pane->Waveform()->geometry(), QRect(2, 2, 500, 151));
     int x = 2;
     for (int id :
@@ -466,6 +466,11 @@ TEST(PlayerPaneTest, ResizingRedrawsWithoutStoppingTheSound) {
         EXPECT_EQ(place.topLeft(), QPoint(x, 154)) << id;
         EXPECT_EQ(place.height(), 25);
         x = place.right() + 1 + 3;
+    }
+    if (rig.pane->SpeedBox()->isVisibleTo(rig.pane)) {
+        const QRect speed = rig.pane->SpeedBox()->geometry();
+        EXPECT_EQ(speed.topLeft(), QPoint(x, 154));
+        x = speed.right() + 1 + 3;
     }
     EXPECT_EQ(x - 3, 504 - 2) << "the row ends at the right margin";
 }

@@ -45,4 +45,25 @@ double SnrDb(const std::vector<int16_t>& expected, const std::vector<int16_t>& a
     return 10 * std::log10(signal / noise);
 }
 
+double DominantFrequency(const std::vector<int16_t>& samples) {
+    double best = 0;
+    double bestPower = -1;
+    for (int f = 100; f <= 3000; ++f) {
+        const double coeff = 2 * std::cos(2 * std::numbers::pi * f / 8000.0);
+        double s1 = 0;
+        double s2 = 0;
+        for (int16_t x : samples) {
+            const double s0 = x + coeff * s1 - s2;
+            s2 = s1;
+            s1 = s0;
+        }
+        const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
+        if (power > bestPower) {
+            bestPower = power;
+            best = f;
+        }
+    }
+    return best;
+}
+
 }  // namespace orvix::test
