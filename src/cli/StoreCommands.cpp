@@ -1,6 +1,7 @@
 // list and backups: the card loader and the backup loader of the desktop program, run on the
 // calling thread, printing the records they keep. list --contacts names the card's callers from an
-// address book as the program does.
+// address book as the program does; list --grep keeps the records the program's filter box would
+// show for the same words.
 #include <iostream>
 #include <optional>
 #include <string>
@@ -13,8 +14,10 @@
 #include "cli/RecordJson.h"
 #include "core/export/ContactFiles.h"
 #include "core/platform/File.h"
+#include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/DrivePaths.h"
+#include "core/store/RecordMatcher.h"
 #include "core/store/RecordStore.h"
 #include "core/store/RecordingLocation.h"
 
@@ -22,18 +25,24 @@ namespace orvix::cli {
 
 namespace {
 
-void PrintRecords(const RecordList& records, int devType, bool json, const PathResolver& resolve) {
-    std::vector<const CallRecord*> all;
-    all.reserve(records.Count());
+void PrintRecords(const RecordList& records, int devType, bool json, const PathResolver& resolve,
+                  const RecordMatcher& matcher = {}) {
+    std::vector<const CallRecord*> shown;
+    shown.reserve(records.Count());
     for (const auto& record : records) {
-        all.push_back(record.get());
+        if (matcher.Empty() || matcher.Matches(MakeRecordSearchText(
+                                   *record, Utf8ToUtf16(StartText(*record)),
+                                   Utf8ToUtf16(RemarkText(*record, devType, resolve))))) {
+            shown.push_back(record.get());
+        }
     }
-    cli::PrintRecords(std::cout, all, devType, json, resolve);
+    cli::PrintRecords(std::cout, shown, devType, json, resolve);
 }
 
 struct ListArgs {
     RecordSourceArgs source;
     std::optional<std::string> contacts;
+    std::string grep;
     bool json = false;
 };
 
@@ -66,7 +75,8 @@ int RunList(const ListArgs& args) {
     if (!resolve) {
         return 1;
     }
-    PrintRecords(SourceRecords(store, args.source), args.source.type.value, args.json, *resolve);
+    PrintRecords(SourceRecords(store, args.source), args.source.type.value, args.json, *resolve,
+                 RecordMatcher::FromUtf8(args.grep));
     return status;
 }
 
@@ -97,6 +107,11 @@ void AddList(CommandLine& cli) {
         ->add_option("--contacts", args.contacts,
                      "Name callers from a vCard or Outlook CSV file, or a folder of them")
         ->type_name("FILE");
+    command.options
+        ->add_option("--grep", args.grep,
+                     "Only records where every word is found in the number (digits without "
+                     "spaces, dashes or a leading + or 00), name, remark or start")
+        ->type_name("WORDS");
     AddJson(command, args.json);
 }
 
