@@ -26,10 +26,6 @@ constexpr const auto& kHeadingTexts = kRecordListHeadingTexts;
 constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
 constexpr int kFitSampleRows = 50;
 
-const CallRecord* RecordOf(const CSortListCtrl* list, int row) {
-    return reinterpret_cast<const CallRecord*>(list->GetItemData(row));
-}
-
 }  // namespace
 
 CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)

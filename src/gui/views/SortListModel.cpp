@@ -580,10 +580,10 @@ void SortListModel::FilterRows(std::function<bool(quintptr)> accepts, bool narro
     }
     emit layoutAboutToBeChanged();
     const QModelIndexList before = persistentIndexList();
-    std::vector<int> slots;
-    slots.reserve(before.size());
+    std::vector<int> oldSlots;
+    oldSlots.reserve(before.size());
     for (const QModelIndex& i : before) {
-        slots.push_back(Slot(i.row()));
+        oldSlots.push_back(Slot(i.row()));
     }
     const bool onlyShown = narrowing && filter_ && accepts;
     filter_ = std::move(accepts);
@@ -607,7 +607,7 @@ void SortListModel::FilterRows(std::function<bool(quintptr)> accepts, bool narro
     QModelIndexList after;
     after.reserve(before.size());
     for (qsizetype k = 0; k < before.size(); ++k) {
-        after.append(index(ShownRow(slots[k]), before[k].column()));
+        after.append(index(ShownRow(oldSlots[k]), before[k].column()));
     }
     changePersistentIndexList(before, after);
     emit layoutChanged();

@@ -260,7 +260,7 @@ TEST_F(RecordCommandsCliTest, ListGrepKeepsTheRecordsHoldingEveryWord) {
         {"MEMO", {5}},
         {"2011-05-21", {4, 5}},
         {"2011-05-21 memo", {5}},
-        {"05-21T10:00", {5}},
+        {"05-21t10:", {5}},
         {"memo 555", {}},
     };
     for (const Case& c : cases) {

@@ -348,28 +348,30 @@ TEST_F(RecordCommandsTest, ALanguageChangeRetextsHeadingsAndEveryRowOfALongList)
 }
 
 TEST_F(RecordCommandsTest, FilterBoxKeepsMatchingRowsAndTheStatusBarCountsThem) {
-    Load({Entry(2, "+49 30 1234", 1, 9), Entry(3, "030-1234", 2, 9), Entry(2, "555", 3, 9)});
+    Load({Entry(2, "0049301234", 1, 9), Entry(3, "0301234", 2, 9), Entry(2, "555", 3, 9)});
     frame_->activateWindow();
     QApplication::setActiveWindow(frame_.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
     View()->ShowPane(1);
     CRecordListPane* pane = View()->Pane(1);
     pane->List()->setFocus();
+    const int otherRows = Rows(3);
 
     QTest::keyClick(pane->List(), Qt::Key_F, Qt::ControlModifier);
     ASSERT_TRUE(pane->FilterBox()->hasFocus());
-    QTest::keyClicks(pane->FilterBox(), "0301234");
+    QTest::keyClicks(pane->FilterBox(), "+4930-1");
     EXPECT_EQ(Rows(1), 1);
     EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  1 / 3"));
-    QTest::keyClick(pane->FilterBox(), Qt::Key_Backspace);
-    EXPECT_EQ(Rows(1), 2);
-    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2 / 3"));
-    EXPECT_EQ(Rows(3), 2);  // the other lists keep every row
 
     QTest::keyClick(pane->FilterBox(), Qt::Key_Escape);
     EXPECT_TRUE(pane->FilterBox()->text().isEmpty());
     EXPECT_EQ(Rows(1), 3);
     EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  3"));
+
+    QTest::keyClicks(pane->FilterBox(), "1234");
+    EXPECT_EQ(Rows(1), 2);
+    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2 / 3"));
+    EXPECT_EQ(Rows(3), otherRows);  // the other lists keep every row
 }
 
 // The marked list may hide a record's row behind its filter: a mark given or taken elsewhere must

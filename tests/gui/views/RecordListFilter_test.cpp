@@ -21,11 +21,11 @@ struct Call {
 
 // Index in the list = index here.
 const Call kCalls[] = {
-    {kCallIncoming, u"+49 30 1234", u"Anna Berg", 3},  // 0
-    {kCallOutgoing, u"0049-30-5555", u"Ben", 4},       // 1
-    {kCallMissed, u"030 1234", u"", 5},                // 2
-    {kCallNote, u"Memo 12", u"", 6},                   // 3
-    {kCallIncoming, u"13800138000", u"Zhang Wei", 7},  // 4
+    {kCallIncoming, u"+49 30 1234", u"Anna Berg", 11},  // 0
+    {kCallOutgoing, u"0049-30-5555", u"Ben", 12},       // 1
+    {kCallMissed, u"030 1234", u"", 13},                // 2
+    {kCallNote, u"Memo 12", u"", 14},                   // 3
+    {kCallIncoming, u"13800138000", u"Zhang Wei", 15},  // 4
 };
 
 class RecordListFilterTest : public ::testing::Test {
@@ -99,9 +99,9 @@ TEST_F(RecordListFilterTest, RowsStayWhenTheirRecordHoldsEveryWord) {
         std::vector<int> shown;
     };
     const Case cases[] = {
-        {u"", {0, 1, 2, 3, 4}}, {u"1234", {0, 2}}, {u"+4930", {0, 1}},  {u"0049301234", {0}},
-        {u"030-1234", {2}},  {u"anna", {0}},    {u"ZHANG 138", {4}}, {u"memo", {3}},
-        {u"anna ben", {}},
+        {u"", {0, 1, 2, 3, 4}}, {u"1234", {0, 2}},  {u"+4930", {0, 1}},
+        {u"0049301234", {0}},   {u"030-1234", {2}}, {u"anna", {0}},
+        {u"ZHANG 138", {4}},    {u"memo", {3}},     {u"anna ben", {}},
     };
     for (const Case& c : cases) {
         Filter(c.filter);
@@ -109,6 +109,7 @@ TEST_F(RecordListFilterTest, RowsStayWhenTheirRecordHoldsEveryWord) {
         EXPECT_EQ(list_.Model()->TotalRowCount(), 5);
     }
     // The start as the list shows it, in the locale's format.
+    Filter(u"");
     const QString start = list_.GetItemText(3, kColStart);
     Filter(start.toStdU16String());
     EXPECT_EQ(Shown(), std::vector<int>{3}) << start.toStdString();
