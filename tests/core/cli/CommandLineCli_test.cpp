@@ -55,7 +55,8 @@ TEST_F(CommandLineCliTest, HelpAndVersionGoToStdout) {
         {{"--help"}, "Usage: orvix-cli [--help] [--version] COMMAND ..."},
         {{"--help"}, "  export-wav "},
         {{"list", "--help"},
-         "Usage: orvix-cli list CARD_ROOT [--drive X] [--type N] [--contacts FILE] [--json]\n"},
+         "Usage: orvix-cli list CARD_ROOT [--drive X] [--type N] [--contacts FILE] [--grep WORDS] "
+         "[--json]\n"},
         {{"export-wav", "-h"}, "Usage: orvix-cli export-wav RECORDING... --to FOLDER [--json]\n"},
         // Asking for help runs nothing, whatever else the line holds.
         {{"backup", card().string(), store(), "--move", "--help"}, "--move"},

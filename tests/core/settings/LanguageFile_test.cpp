@@ -29,6 +29,7 @@ std::set<int> UsedNumbers() {
             numbers.insert(n);
         }
     }
+    numbers.insert({250, 251});  // the record lists' filter box
     return numbers;
 }
 
@@ -124,7 +125,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 212u);
+    ASSERT_EQ(expectedKeys.size(), 214u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {
