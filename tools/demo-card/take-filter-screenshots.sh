@@ -41,7 +41,12 @@ shoot() {
     window=$(xdotool search --sync --onlyvisible --pid "$app" --class orvix | head -n 1)
     xdotool windowmove "$window" 0 0 windowsize "$window" 900 600
     sleep 4  # the card's call log loads
-    xdotool windowactivate --sync "$window" key ctrl+f
+    # No window manager: a click on a row of the list gives the window the keyboard.
+    row_x=500
+    [ "$1" = Arabic ] && row_x=400
+    xdotool mousemove "$row_x" 200 click 1
+    sleep 0.5
+    xdotool key ctrl+f
     sleep 0.5
     xdotool type --delay 120 "$words"
     sleep 1
