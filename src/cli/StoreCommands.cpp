@@ -1,7 +1,8 @@
 // list and backups: the card loader and the backup loader of the desktop program, run on the
 // calling thread, printing the records they keep. list --contacts names the card's callers from an
 // address book as the program does, comparing numbers the way CountryCode in the settings (or
-// --country-code) asks.
+// --country-code) asks; list --grep keeps the records the program's filter box would show for the
+// same words.
 #include <algorithm>
 #include <iostream>
 #include <optional>
@@ -15,10 +16,12 @@
 #include "cli/RecordJson.h"
 #include "core/export/ContactFiles.h"
 #include "core/platform/File.h"
+#include "core/platform/TextCodec.h"
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "core/store/DrivePaths.h"
 #include "core/store/PhoneNumberKey.h"
+#include "core/store/RecordMatcher.h"
 #include "core/store/RecordStore.h"
 #include "core/store/RecordingLocation.h"
 
@@ -26,13 +29,18 @@ namespace orvix::cli {
 
 namespace {
 
-void PrintRecords(const RecordList& records, int devType, bool json, const PathResolver& resolve) {
-    std::vector<const CallRecord*> all;
-    all.reserve(records.Count());
+void PrintRecords(const RecordList& records, int devType, bool json, const PathResolver& resolve,
+                  const RecordMatcher& matcher = {}) {
+    std::vector<const CallRecord*> shown;
+    shown.reserve(records.Count());
     for (const auto& record : records) {
-        all.push_back(record.get());
+        if (matcher.Empty() || matcher.Matches(MakeRecordSearchText(
+                                   *record, Utf8ToUtf16(StartText(*record)),
+                                   Utf8ToUtf16(RemarkText(*record, devType, resolve))))) {
+            shown.push_back(record.get());
+        }
     }
-    cli::PrintRecords(std::cout, all, devType, json, resolve);
+    cli::PrintRecords(std::cout, shown, devType, json, resolve);
 }
 
 struct ListArgs {
@@ -40,6 +48,7 @@ struct ListArgs {
     std::optional<std::string> contacts;
     std::optional<std::string> countryCodeGiven;
     int countryCode = 0;  // checked value of --country-code
+    std::string grep;
     bool json = false;
 };
 
@@ -90,7 +99,8 @@ int RunList(const ListArgs& args) {
     if (!resolve) {
         return 1;
     }
-    PrintRecords(SourceRecords(store, args.source), args.source.type.value, args.json, *resolve);
+    PrintRecords(SourceRecords(store, args.source), args.source.type.value, args.json, *resolve,
+                 RecordMatcher::FromUtf8(args.grep));
     return status;
 }
 
@@ -137,6 +147,11 @@ void AddList(CommandLine& cli) {
         }
         list.countryCode = *code;
     });
+    command.options
+        ->add_option("--grep", args.grep,
+                     "Only records where every word is found in the number (digits without "
+                     "spaces, dashes or a leading + or 00), name, remark or start")
+        ->type_name("WORDS");
     AddJson(command, args.json);
 }
 

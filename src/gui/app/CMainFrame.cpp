@@ -314,6 +314,12 @@ void CMainFrame::ShowCategoryStatus(int paneId, int count) {
     SetStatusText(3, CategoryStatusText(paneId, count, context_.store.devType));
 }
 
+void CMainFrame::ShowFilteredStatus(int paneId, int count, int total) {
+    statusCategory_ = paneId;
+    statusCount_ = count;
+    SetStatusText(3, CategoryStatusText(paneId, count, context_.store.devType, total));
+}
+
 void CMainFrame::ShowDiskStatus() {
     const bool backup = context_.store.showingBackup;
     std::optional<uint64_t> freeBytes;

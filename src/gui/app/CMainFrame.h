@@ -37,6 +37,7 @@ public:
     CBackupDlg* BackupDialog() const { return backupDialog_; }
 
     void ShowCategoryStatus(int paneId, int count) override;
+    void ShowFilteredStatus(int paneId, int count, int total) override;
     void ShowDiskStatus();
     void ShowRebuildStatus(char drive, bool running);
     void ReloadBackupsLater();

@@ -28,13 +28,17 @@ QString Figure(const QString& number, const QString& unit) {
 
 }  // namespace
 
-QString CategoryStatusText(int paneId, int count, int devType) {
+QString CategoryStatusText(int paneId, int count, int devType, std::optional<int> total) {
     if (paneId == 0) {
         return SettingText(devType != 0 ? "Device2" : "Device");
     }
     if (paneId >= 1 && paneId <= 10) {
+        QString figure = QString::number(count);
+        if (total) {
+            figure += QStringLiteral(" / ") + QString::number(*total);
+        }
         return QStringLiteral("%1:  %2").arg(Lang(CategoryLabelTextId(paneId)),
-                                             Figure(QString::number(count), QString()));
+                                             Figure(figure, QString()));
     }
     if (paneId == 11) {
         return Lang(6);

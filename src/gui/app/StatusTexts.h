@@ -8,9 +8,9 @@
 
 namespace orvix::gui {
 
-// Page 0: the device name; 1..10: "<category label>:  <count>"; 11: the device page's label;
-// anything else: empty.
-QString CategoryStatusText(int paneId, int count, int devType);
+// Page 0: the device name; 1..10: "<category label>:  <count>", or "<count> / <total>" while a
+// filter hides rows; 11: the device page's label; anything else: empty.
+QString CategoryStatusText(int paneId, int count, int devType, std::optional<int> total = {});
 
 // "<free space>: <place label>(<free>: 3.50GB, <time left>: 256.00<unit>)". Free megabytes are
 // the free bytes shifted right by 20; the time left is those megabytes per 14.0 (device type 0)

@@ -122,6 +122,11 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
         panes_[category] = pane;
         context_.categoryPanes[category] = pane;
         connect(pane, &CRecordListPane::CommandRequested, this, &COrvixView::OnCommand);
+        connect(pane, &CRecordListPane::FilterChanged, this, [this, category] {
+            if (category == currentPage_) {
+                ReportCurrentPane();
+            }
+        });
     }
     player_ = context_.makePlayerPane(listSplitter_);
     for (CRecordListPane* pane : panes_) {
@@ -322,6 +327,10 @@ void COrvixView::ReportCurrentPane() {
         return;
     }
     CRecordListPane* pane = Pane(currentPage_);
+    if (pane != nullptr && pane->Filtered()) {
+        context_.host->ShowFilteredStatus(currentPage_, pane->ShownCount(), pane->TotalCount());
+        return;
+    }
     context_.host->ShowCategoryStatus(currentPage_,
                                       pane != nullptr ? pane->List()->GetItemCount() : 0);
 }

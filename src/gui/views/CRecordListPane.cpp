@@ -1,7 +1,9 @@
 #include "gui/views/CRecordListPane.h"
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/platform/TextCodec.h"
@@ -24,23 +26,36 @@ constexpr const auto& kHeadingTexts = kRecordListHeadingTexts;
 constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
 constexpr int kFitSampleRows = 50;
 
-const CallRecord* RecordOf(const CSortListCtrl* list, int row) {
-    return reinterpret_cast<const CallRecord*>(list->GetItemData(row));
-}
-
 }  // namespace
 
 CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
     : QWidget(parent),
       context_(context),
       source_(context.fileInfo),
+      filterBox_(new QLineEdit(this)),
       list_(new CSortListCtrl(this)) {
     source_.Use(context_.store.devType, CurrentLanguage());
     list_->SetRowSource(&source_);
     list_->setObjectName(QStringLiteral("1001"));
+    filterBox_->setObjectName(QStringLiteral("filterBox"));
+    filterBox_->setClearButtonEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(filterBox_);
     layout->addWidget(list_);
+    filterBox_->setPlaceholderText(Lang(250));
+    filterBox_->setToolTip(Lang(251));
+    connect(filterBox_, &QLineEdit::textChanged, this, &CRecordListPane::SetFilterText);
+    // Only the shown pane's shortcuts are live, so each pane may claim the same keys.
+    auto* find = new QShortcut(QKeySequence::Find, this);
+    connect(find, &QShortcut::activated, this, [this] {
+        filterBox_->setFocus(Qt::ShortcutFocusReason);
+        filterBox_->selectAll();
+    });
+    auto* clear = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    clear->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(clear, &QShortcut::activated, filterBox_, &QLineEdit::clear);
 
     for (int column = 0; column < kListColumnCount; ++column) {
         list_->InsertColumn(column, Lang(kHeadingTexts[column]), kInitialWidths[column]);
@@ -116,7 +131,8 @@ void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool r
     if (source_.Use(context_.store.devType, CurrentLanguage()) && list_->GetItemCount() > 0) {
         list_->RedrawItems(0, list_->GetItemCount() - 1);
     }
-    const int first = list_->GetItemCount();
+    // A record at the address of one that has gone is searched by its own texts.
+    source_.ForgetSearchTexts(records);
     list_->AppendSourceRows(records);
     if (!contentWidthColumns_.empty()) {
         for (int column : contentWidthColumns_) {
@@ -130,15 +146,15 @@ void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool r
         }
     }
     if (requestFacts) {
-        RequestFacts(first);
+        RequestFacts(records);
     }
 }
 
-void CRecordListPane::RequestFacts(int firstRow) {
-    const int count = list_->GetItemCount();
+void CRecordListPane::RequestFacts(const std::vector<quintptr>& records) {
     std::vector<std::pair<const CallRecord*, bool>> wanted;
-    for (int row = firstRow; row < count; ++row) {
-        const CallRecord* record = RecordOf(list_, row);
+    // Rows the filter hides want their facts too: the note is searched, and the row shows later.
+    for (quintptr value : records) {
+        const auto* record = reinterpret_cast<const CallRecord*>(value);
         if (record == nullptr) {
             continue;
         }
@@ -153,6 +169,10 @@ void CRecordListPane::RequestFacts(int firstRow) {
 }
 
 void CRecordListPane::ApplyFileInfo(const std::vector<const CallRecord*>& records) {
+    if (Filtered() && !records.empty() && context_.store.devType == 1) {
+        // Notes read now may hold the words.
+        ApplyFilter(false);
+    }
     const int count = list_->GetItemCount();
     if (count == 0 || records.empty()) {
         return;
@@ -164,8 +184,9 @@ void CRecordListPane::ApplyFileInfo(const std::vector<const CallRecord*>& record
 
 void CRecordListPane::RemoveRecordRows(const CallRecord* record) {
     const auto value = reinterpret_cast<quintptr>(record);
-    for (int row = list_->FindItemByData(value); row >= 0; row = list_->FindItemByData(value)) {
-        list_->DeleteItem(row);
+    // Hidden rows go too: the record is about to be freed.
+    if (list_->Model()->RemoveValueRows(value) > 0 && Filtered()) {
+        emit FilterChanged();
     }
 }
 
@@ -173,10 +194,46 @@ void CRecordListPane::RefreshTexts() {
     for (int column = 0; column < kListColumnCount && column < list_->GetColumnCount(); ++column) {
         list_->SetColumnHeaderText(column, Lang(kHeadingTexts[column]));
     }
+    filterBox_->setPlaceholderText(Lang(250));
+    filterBox_->setToolTip(Lang(251));
     source_.Use(context_.store.devType, CurrentLanguage());
+    source_.ForgetSearchTexts();
+    if (Filtered()) {
+        // The start and the call types read differently in another language.
+        ApplyFilter(false);
+    }
     if (list_->GetItemCount() > 0) {
         list_->RedrawItems(0, list_->GetItemCount() - 1);
     }
+}
+
+void CRecordListPane::SetFilterText(const QString& text) {
+    if (filterBox_->text() != text) {
+        filterBox_->setText(text);  // calls back here
+        return;
+    }
+    RecordMatcher matcher(text.toStdU16String());
+    const bool narrowing = Filtered() && matcher.Narrows(matcher_);
+    matcher_ = std::move(matcher);
+    ApplyFilter(narrowing);
+}
+
+void CRecordListPane::ApplyFilter(bool narrowing) {
+    if (matcher_.Empty()) {
+        list_->Model()->FilterRows({});
+    } else {
+        list_->Model()->FilterRows(
+            [this](quintptr value) { return source_.Matches(value, matcher_); }, narrowing);
+    }
+    emit FilterChanged();
+}
+
+int CRecordListPane::ShownCount() const {
+    return list_->GetItemCount();
+}
+
+int CRecordListPane::TotalCount() const {
+    return list_->Model()->TotalRowCount();
 }
 
 void CRecordListPane::ToggleMarks() {
@@ -212,7 +269,13 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
     }
     const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
     if (row < 0) {
-        if (category_ == kCategoryMarked && record->marked == 1) {
+        if (category_ != kCategoryMarked) {
+            return;
+        }
+        // The row may be there but hidden by the filter.
+        if (record->marked != 1) {
+            RemoveRecordRows(record);
+        } else if (!list_->Model()->HoldsValue(reinterpret_cast<quintptr>(record))) {
             AddRecord(record);
         }
         return;

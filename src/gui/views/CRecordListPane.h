@@ -4,14 +4,17 @@
 // double click to play and a click in the mark column to mark. Rows point at records owned by the
 // store and their cells are made when shown (RecordRowSource), so a row costs a few bytes and a
 // language change re-texts every row at once. Recording facts (existence, length, note) fill in
-// as the worker delivers them. UI thread only.
+// as the worker delivers them. A filter box above the list keeps the rows whose records hold
+// every word typed (Ctrl+F goes to it, Esc empties it). UI thread only.
 #include <QWidget>
 #include <vector>
 
 #include "core/store/CallRecord.h"
+#include "core/store/RecordMatcher.h"
 #include "gui/views/CSortListCtrl.h"
 #include "gui/views/RecordRowSource.h"
 
+class QLineEdit;
 class QMenu;
 
 namespace orvix::gui {
@@ -27,6 +30,13 @@ public:
     void SetCategory(int category) { category_ = category; }
     int Category() const { return category_; }
     CSortListCtrl* List() const { return list_; }
+    QLineEdit* FilterBox() const { return filterBox_; }
+    // Shows only the rows whose records hold every word of `text`; empty shows every row.
+    void SetFilterText(const QString& text);
+    bool Filtered() const { return !matcher_.Empty(); }
+    // Rows shown and rows in the list, shown or not.
+    int ShownCount() const;
+    int TotalCount() const;
 
     // Appends one row for the record.
     void AddRecord(CallRecord* record);
@@ -56,16 +66,22 @@ public:
 signals:
     // A command for the record view (play, mark, the context menu's items).
     void CommandRequested(int id);
+    // The rows shown have changed by the filter.
+    void FilterChanged();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void RequestFacts(int firstRow);
+    void RequestFacts(const std::vector<quintptr>& records);
+    // Asks the filter again; `narrowing` looks only at the rows shown now.
+    void ApplyFilter(bool narrowing);
 
     ViewContext& context_;
     RecordRowSource source_;
+    QLineEdit* filterBox_;
     CSortListCtrl* list_;
+    RecordMatcher matcher_;
     int category_ = 1;
     // Columns sized to their contents (no stored width): sized again when the first rows arrive.
     std::vector<int> contentWidthColumns_;

@@ -17,6 +17,7 @@ bool RecordRowSource::Use(int devType, int language) {
         return false;
     }
     formatter_ = std::make_unique<RowFormatter>(devType, language);
+    searchTexts_.clear();
     return true;
 }
 
@@ -64,6 +65,40 @@ std::optional<double> RecordRowSource::CellDateValue(quintptr value, int column)
         return static_cast<double>(RecordSeconds(record)) / 86400.0;
     }
     return RowFormatter::CellDateValue(record, column);
+}
+
+RecordRowSource::SearchEntry RecordRowSource::MakeSearchEntry(quintptr value) const {
+    const CallRecord& record = RecordOf(value);
+    SearchEntry entry;
+    if (WantsRecordingNote(record, formatter_->DevType())) {
+        const RecordFileInfo* info = fileInfo_.Cached(record);
+        entry.noteAwaited = info == nullptr || !info->noteRead;
+    }
+    entry.text = MakeRecordSearchText(record, CellText(value, kColStart).toStdU16String(),
+                                      CellText(value, kColRemark).toStdU16String());
+    return entry;
+}
+
+void RecordRowSource::ForgetSearchTexts(const std::vector<quintptr>& values) {
+    if (searchTexts_.empty()) {
+        return;
+    }
+    for (quintptr value : values) {
+        searchTexts_.erase(value);
+    }
+}
+
+bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
+    auto [it, made] = searchTexts_.try_emplace(value);
+    if (made) {
+        it->second = MakeSearchEntry(value);
+    } else if (it->second.noteAwaited) {
+        const RecordFileInfo* info = fileInfo_.Cached(RecordOf(value));
+        if (info != nullptr && info->noteRead) {
+            it->second = MakeSearchEntry(value);
+        }
+    }
+    return matcher.Matches(it->second.text);
 }
 
 }  // namespace orvix::gui

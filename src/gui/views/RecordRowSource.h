@@ -2,10 +2,14 @@
 // The cells of a list pane's rows, made from the record a row stands for when the list shows or
 // sorts them: the record's own fields as RowFormatter writes them, and the recording's facts
 // (existence, length from the file, note) as soon as RecordFileInfoService knows them. The rows
-// themselves keep only a pointer to the record. UI thread only.
+// themselves keep only a pointer to the record. The filter box asks it which records hold the
+// words typed. UI thread only.
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "core/store/CallRecord.h"
+#include "core/store/RecordMatcher.h"
 #include "gui/views/RecordFileInfo.h"
 #include "gui/views/RecordRowFormat.h"
 #include "gui/views/SortListModel.h"
@@ -26,7 +30,21 @@ public:
     int CellImage(quintptr value, int column) const override;
     std::optional<double> CellDateValue(quintptr value, int column) const override;
 
+    // Whether the record holds every word: its number and name, its remark as the row shows it
+    // (a recording's note once it has been read) and its start as shown.
+    bool Matches(quintptr value, const RecordMatcher& matcher) const;
+    // The records' texts have changed (names given, remarks edited): search texts are made anew.
+    void ForgetSearchTexts() { searchTexts_.clear(); }
+    // Rows for these records are new: records at addresses of records gone are made anew.
+    void ForgetSearchTexts(const std::vector<quintptr>& values);
+
 private:
+    struct SearchEntry {
+        RecordSearchText text;
+        bool noteAwaited = false;  // made before the recording's note was read
+    };
+    SearchEntry MakeSearchEntry(quintptr value) const;
+
     static const CallRecord& RecordOf(quintptr value) {
         return *reinterpret_cast<const CallRecord*>(value);
     }
@@ -35,6 +53,8 @@ private:
 
     const RecordFileInfoService& fileInfo_;
     std::unique_ptr<RowFormatter> formatter_;
+    // Made when the filter first asks, so typing only scans them.
+    mutable std::unordered_map<quintptr, SearchEntry> searchTexts_;
 };
 
 }  // namespace orvix::gui

@@ -46,7 +46,10 @@ SortListModel::SortListModel(QObject* parent) : QAbstractTableModel(parent) {}
 SortListModel::~SortListModel() = default;
 
 int SortListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return static_cast<int>(filter_ ? shown_.size() : rows_.size());
 }
 
 int SortListModel::columnCount(const QModelIndex& parent) const {
@@ -60,11 +63,11 @@ SortListModel::RowExtras& SortListModel::Extras(Row& r) {
     return *r.extras;
 }
 
-const SortListCell* SortListModel::StoredCell(int row, int column, uint8_t part) const {
-    if (!ValidRow(row) || column < 0) {
+const SortListCell* SortListModel::StoredCell(int slot, int column, uint8_t part) const {
+    if (column < 0) {
         return nullptr;
     }
-    const Row& r = rows_[row];
+    const Row& r = rows_[slot];
     if (!r.extras || column >= static_cast<int>(r.extras->cells.size())) {
         return nullptr;
     }
@@ -79,7 +82,7 @@ SortListCell* SortListModel::MutableCell(int row, int column, uint8_t part) {
     if (!ValidRow(row) || column < 0 || column >= static_cast<int>(headings_.size())) {
         return nullptr;
     }
-    Row& r = rows_[row];
+    Row& r = RowAt(row);
     RowExtras& extras = Extras(r);
     if (column >= static_cast<int>(extras.cells.size())) {
         extras.cells.resize(column + 1);
@@ -177,7 +180,8 @@ int SortListModel::InsertRow(int index, const QString& text, int image) {
     if (index < 0) {
         return -1;
     }
-    index = std::min(index, count);
+    index = std::min(index, rowCount());
+    const int slot = index < rowCount() ? Slot(index) : count;
     Row r;
     r.colourCount = static_cast<int>(headings_.size());
     RowExtras& extras = Extras(r);
@@ -185,9 +189,15 @@ int SortListModel::InsertRow(int index, const QString& text, int image) {
     extras.cells[0].text = text;
     extras.cells[0].image = image;
     beginInsertRows({}, index, index);
-    rows_.insert(rows_.begin() + index, std::move(r));
+    rows_.insert(rows_.begin() + slot, std::move(r));
+    if (filter_) {
+        for (auto it = shown_.begin() + index; it != shown_.end(); ++it) {
+            ++*it;
+        }
+        shown_.insert(shown_.begin() + index, slot);
+    }
     endInsertRows();
-    if (index != count) {
+    if (slot != count) {
         InvalidateValueIndex();
     }
     return index;
@@ -199,7 +209,7 @@ void SortListModel::AppendRows(std::vector<SortListRowInit> rows) {
     }
     const int first = static_cast<int>(rows_.size());
     const int columns = static_cast<int>(headings_.size());
-    beginInsertRows({}, first, first + static_cast<int>(rows.size()) - 1);
+    BeginAppend(static_cast<int>(rows.size()));
     if (rows_.capacity() < rows_.size() + rows.size()) {
         // Grow geometrically: lists are filled batch by batch.
         rows_.reserve(std::max(rows_.size() + rows.size(), rows_.capacity() * 2));
@@ -218,7 +228,7 @@ void SortListModel::AppendRows(std::vector<SortListRowInit> rows) {
         }
         rows_.push_back(std::move(r));
     }
-    endInsertRows();
+    EndAppend(first);
 }
 
 void SortListModel::AppendSourceRows(const std::vector<quintptr>& values) {
@@ -227,7 +237,7 @@ void SortListModel::AppendSourceRows(const std::vector<quintptr>& values) {
         return;
     }
     const int first = static_cast<int>(rows_.size());
-    beginInsertRows({}, first, first + static_cast<int>(values.size()) - 1);
+    BeginAppend(static_cast<int>(values.size()));
     if (rows_.capacity() < rows_.size() + values.size()) {
         rows_.reserve(std::max(rows_.size() + values.size(), rows_.capacity() * 2));
     }
@@ -237,15 +247,22 @@ void SortListModel::AppendSourceRows(const std::vector<quintptr>& values) {
         }
         rows_.push_back(Row{value, columns, true, nullptr});
     }
-    endInsertRows();
+    EndAppend(first);
 }
 
 bool SortListModel::RemoveRow(int row) {
     if (!ValidRow(row)) {
         return false;
     }
+    const int slot = Slot(row);
     beginRemoveRows({}, row, row);
-    rows_.erase(rows_.begin() + row);
+    rows_.erase(rows_.begin() + slot);
+    if (filter_) {
+        shown_.erase(shown_.begin() + row);
+        for (auto it = shown_.begin() + row; it != shown_.end(); ++it) {
+            --*it;
+        }
+    }
     endRemoveRows();
     InvalidateValueIndex();
     return true;
@@ -259,18 +276,22 @@ int SortListModel::RemoveAllRows() {
     beginResetModel();
     rows_.clear();
     rows_.shrink_to_fit();
+    shown_.clear();
     endResetModel();
     InvalidateValueIndex();
     return count;
 }
 
 QString SortListModel::Text(int row, int column) const {
-    if (const SortListCell* cell = StoredCell(row, column, kTextSet)) {
+    return ValidRow(row) ? SlotText(Slot(row), column) : QString();
+}
+
+QString SortListModel::SlotText(int slot, int column) const {
+    if (const SortListCell* cell = StoredCell(slot, column, kTextSet)) {
         return cell->text;
     }
-    if (ValidRow(row) && rows_[row].fromSource && column >= 0 &&
-        column < static_cast<int>(headings_.size())) {
-        return source_->CellText(rows_[row].value, column);
+    if (rows_[slot].fromSource && column >= 0 && column < static_cast<int>(headings_.size())) {
+        return source_->CellText(rows_[slot].value, column);
     }
     return {};
 }
@@ -289,12 +310,15 @@ bool SortListModel::SetText(int row, int column, const QString& text) {
 }
 
 std::optional<double> SortListModel::DateValue(int row, int column) const {
-    if (const SortListCell* cell = StoredCell(row, column, kDateSet)) {
+    return ValidRow(row) ? SlotDateValue(Slot(row), column) : std::nullopt;
+}
+
+std::optional<double> SortListModel::SlotDateValue(int slot, int column) const {
+    if (const SortListCell* cell = StoredCell(slot, column, kDateSet)) {
         return cell->hasDateValue ? std::optional<double>(cell->dateValue) : std::nullopt;
     }
-    if (ValidRow(row) && rows_[row].fromSource && column >= 0 &&
-        column < static_cast<int>(headings_.size())) {
-        return source_->CellDateValue(rows_[row].value, column);
+    if (rows_[slot].fromSource && column >= 0 && column < static_cast<int>(headings_.size())) {
+        return source_->CellDateValue(rows_[slot].value, column);
     }
     return std::nullopt;
 }
@@ -310,12 +334,15 @@ bool SortListModel::SetDateValue(int row, int column, std::optional<double> valu
 }
 
 int SortListModel::Image(int row, int column) const {
-    if (const SortListCell* cell = StoredCell(row, column, kImageSet)) {
+    if (!ValidRow(row)) {
+        return -1;
+    }
+    const int slot = Slot(row);
+    if (const SortListCell* cell = StoredCell(slot, column, kImageSet)) {
         return cell->image;
     }
-    if (ValidRow(row) && rows_[row].fromSource && column >= 0 &&
-        column < static_cast<int>(headings_.size())) {
-        return source_->CellImage(rows_[row].value, column);
+    if (rows_[slot].fromSource && column >= 0 && column < static_cast<int>(headings_.size())) {
+        return source_->CellImage(rows_[slot].value, column);
     }
     return -1;
 }
@@ -334,24 +361,29 @@ bool SortListModel::SetImage(int row, int column, int image) {
 }
 
 bool SortListModel::HasRecord(int row) const {
-    return ValidRow(row) && rows_[row].colourCount > 0;
+    return ValidRow(row) && RowAt(row).colourCount > 0;
 }
 
 quintptr SortListModel::Value(int row) const {
-    return HasRecord(row) ? rows_[row].value : 0;
+    return HasRecord(row) ? RowAt(row).value : 0;
 }
 
 void SortListModel::SetValue(int row, quintptr value) {
     if (HasRecord(row)) {
-        rows_[row].value = value;
+        RowAt(row).value = value;
         InvalidateValueIndex();
-        if (rows_[row].fromSource) {
+        if (RowAt(row).fromSource) {
             NotifySourceChanged(row, row);
         }
     }
 }
 
 int SortListModel::FindValue(quintptr value) const {
+    const int slot = FindSlot(value);
+    return slot < 0 ? -1 : ShownRow(slot);
+}
+
+int SortListModel::FindSlot(quintptr value) const {
     if (!valueIndexValid_) {
         valueIndex_.clear();
         valueIndex_.reserve(static_cast<qsizetype>(rows_.size()));
@@ -367,10 +399,10 @@ int SortListModel::FindValue(quintptr value) const {
 void SortListModel::NotifySourceChanged(int firstRow, int lastRow, int firstColumn,
                                         int lastColumn) {
     const int columns = static_cast<int>(headings_.size());
-    if (rows_.empty() || columns == 0) {
+    const int rows = rowCount();
+    if (rows == 0 || columns == 0) {
         return;
     }
-    const int rows = static_cast<int>(rows_.size());
     firstRow = std::clamp(firstRow, 0, rows - 1);
     lastRow = std::clamp(lastRow, firstRow, rows - 1);
     firstColumn = std::clamp(firstColumn, 0, columns - 1);
@@ -380,30 +412,30 @@ void SortListModel::NotifySourceChanged(int firstRow, int lastRow, int firstColu
 }
 
 int SortListModel::ColourCount(int row) const {
-    return HasRecord(row) ? rows_[row].colourCount : 0;
+    return HasRecord(row) ? RowAt(row).colourCount : 0;
 }
 
 QRgb SortListModel::TextColour(int row, int column) const {
-    if (column < 0 || column >= ColourCount(row) || !rows_[row].extras ||
-        rows_[row].extras->textColours.empty()) {
+    if (column < 0 || column >= ColourCount(row) || !RowAt(row).extras ||
+        RowAt(row).extras->textColours.empty()) {
         return kDefaultColour;
     }
-    return rows_[row].extras->textColours[column];
+    return RowAt(row).extras->textColours[column];
 }
 
 QRgb SortListModel::BackgroundColour(int row, int column) const {
-    if (column < 0 || column >= ColourCount(row) || !rows_[row].extras ||
-        rows_[row].extras->backgroundColours.empty()) {
+    if (column < 0 || column >= ColourCount(row) || !RowAt(row).extras ||
+        RowAt(row).extras->backgroundColours.empty()) {
         return kDefaultColour;
     }
-    return rows_[row].extras->backgroundColours[column];
+    return RowAt(row).extras->backgroundColours[column];
 }
 
 void SortListModel::SetTextColour(int row, int column, QRgb colour) {
     if (column < 0 || column >= ColourCount(row)) {
         return;
     }
-    Row& r = rows_[row];
+    Row& r = RowAt(row);
     std::vector<QRgb>& colours = Extras(r).textColours;
     if (colours.empty()) {
         colours.assign(r.colourCount, kDefaultColour);
@@ -417,7 +449,7 @@ bool SortListModel::SetBackgroundColour(int row, int column, QRgb colour) {
     if (!HasRecord(row)) {
         return false;
     }
-    Row& r = rows_[row];
+    Row& r = RowAt(row);
     // A column added after the row has no entry: nothing to write.
     if (column < 0 || column >= r.colourCount) {
         return true;
@@ -431,22 +463,21 @@ bool SortListModel::SetBackgroundColour(int row, int column, QRgb colour) {
 }
 
 void SortListModel::NotifyColoursChanged(int firstRow, int lastRow) {
-    if (rows_.empty() || headings_.empty()) {
+    const int rows = rowCount();
+    if (rows == 0 || headings_.empty()) {
         return;
     }
-    firstRow = std::clamp(firstRow, 0, static_cast<int>(rows_.size()) - 1);
-    lastRow = std::clamp(lastRow, firstRow, static_cast<int>(rows_.size()) - 1);
+    firstRow = std::clamp(firstRow, 0, rows - 1);
+    lastRow = std::clamp(lastRow, firstRow, rows - 1);
     emit dataChanged(index(firstRow, 0), index(lastRow, static_cast<int>(headings_.size()) - 1),
                      {Qt::BackgroundRole});
 }
 
 void SortListModel::SetImageList(std::vector<QIcon> images) {
     images_ = std::move(images);
-    if (!rows_.empty() && !headings_.empty()) {
-        emit dataChanged(
-            index(0, 0),
-            index(static_cast<int>(rows_.size()) - 1, static_cast<int>(headings_.size()) - 1),
-            {Qt::DecorationRole});
+    if (rowCount() > 0 && !headings_.empty()) {
+        emit dataChanged(index(0, 0), index(rowCount() - 1, static_cast<int>(headings_.size()) - 1),
+                         {Qt::DecorationRole});
     }
 }
 
@@ -461,7 +492,7 @@ bool SortListModel::SortByColumn(int column, bool ascending) {
     std::vector<CellKey> keys;
     keys.reserve(n);
     for (int row = 0; row < n; ++row) {
-        keys.push_back(MakeCellKey(Text(row, column), DateValue(row, column)));
+        keys.push_back(MakeCellKey(SlotText(row, column), SlotDateValue(row, column)));
     }
     std::vector<int> order(n);
     std::iota(order.begin(), order.end(), 0);
@@ -481,15 +512,127 @@ bool SortListModel::SortByColumn(int column, bool ascending) {
     }
     rows_.swap(sorted);
     const QModelIndexList before = persistentIndexList();
+    std::vector<int> newSlots;
+    newSlots.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        newSlots.push_back(newRowOf[Slot(i.row())]);
+    }
+    if (filter_) {
+        for (int& slot : shown_) {
+            slot = newRowOf[slot];
+        }
+        std::sort(shown_.begin(), shown_.end());
+    }
     QModelIndexList after;
     after.reserve(before.size());
-    for (const QModelIndex& i : before) {
-        after.append(index(newRowOf[i.row()], i.column()));
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        after.append(index(ShownRow(newSlots[k]), before[k].column()));
     }
     changePersistentIndexList(before, after);
     InvalidateValueIndex();
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
     return true;
+}
+
+int SortListModel::ShownRow(int slot) const {
+    if (!filter_) {
+        return slot;
+    }
+    const auto it = std::lower_bound(shown_.begin(), shown_.end(), slot);
+    return it != shown_.end() && *it == slot ? static_cast<int>(it - shown_.begin()) : -1;
+}
+
+bool SortListModel::Passes(int slot) const {
+    const Row& r = rows_[slot];
+    return !r.fromSource || filter_(r.value);
+}
+
+void SortListModel::BeginAppend(int count) {
+    if (!filter_) {
+        const int first = static_cast<int>(rows_.size());
+        beginInsertRows({}, first, first + count - 1);
+    }
+}
+
+void SortListModel::EndAppend(int firstSlot) {
+    if (!filter_) {
+        endInsertRows();
+        return;
+    }
+    std::vector<int> passing;
+    for (int slot = firstSlot; slot < static_cast<int>(rows_.size()); ++slot) {
+        if (Passes(slot)) {
+            passing.push_back(slot);
+        }
+    }
+    if (passing.empty()) {
+        return;
+    }
+    const int first = static_cast<int>(shown_.size());
+    beginInsertRows({}, first, first + static_cast<int>(passing.size()) - 1);
+    shown_.insert(shown_.end(), passing.begin(), passing.end());
+    endInsertRows();
+}
+
+void SortListModel::FilterRows(std::function<bool(quintptr)> accepts, bool narrowing) {
+    if (!accepts && !filter_) {
+        return;
+    }
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> oldSlots;
+    oldSlots.reserve(before.size());
+    for (const QModelIndex& i : before) {
+        oldSlots.push_back(Slot(i.row()));
+    }
+    const bool onlyShown = narrowing && filter_ && accepts;
+    filter_ = std::move(accepts);
+    std::vector<int> shown;
+    if (filter_) {
+        if (onlyShown) {
+            for (int slot : shown_) {
+                if (Passes(slot)) {
+                    shown.push_back(slot);
+                }
+            }
+        } else {
+            for (int slot = 0; slot < static_cast<int>(rows_.size()); ++slot) {
+                if (Passes(slot)) {
+                    shown.push_back(slot);
+                }
+            }
+        }
+    }
+    shown_.swap(shown);
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (qsizetype k = 0; k < before.size(); ++k) {
+        after.append(index(ShownRow(oldSlots[k]), before[k].column()));
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+int SortListModel::RemoveValueRows(quintptr value) {
+    int removed = 0;
+    for (int slot = static_cast<int>(rows_.size()) - 1; slot >= 0; --slot) {
+        if (rows_[slot].value != value || rows_[slot].colourCount == 0) {
+            continue;
+        }
+        ++removed;
+        if (const int row = ShownRow(slot); row >= 0) {
+            RemoveRow(row);
+            continue;
+        }
+        // A hidden row goes without a notice: no view knows of it.
+        rows_.erase(rows_.begin() + slot);
+        for (auto it = std::upper_bound(shown_.begin(), shown_.end(), slot); it != shown_.end();
+             ++it) {
+            --*it;
+        }
+        InvalidateValueIndex();
+    }
+    return removed;
 }
 
 }  // namespace orvix::gui

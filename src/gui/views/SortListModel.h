@@ -4,11 +4,13 @@
 // caller's: then a SortListRowSource makes its cells when they are asked for, and the list keeps
 // only the value and the cells someone set explicitly. Per row the caller's value and one text
 // and one background colour per column that existed when the row was inserted. A row inserted
-// while the list has no columns carries no record: no value, no colours. UI thread only.
+// while the list has no columns carries no record: no value, no colours. A filter may hide record
+// rows; then every row number counts the shown rows only. UI thread only.
 #include <QAbstractTableModel>
 #include <QHash>
 #include <QIcon>
 #include <QRgb>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -95,8 +97,21 @@ public:
     void SetImageList(std::vector<QIcon> images);
 
     // Stable sort of the rows by one column's cells; each row keeps its value, colours and
-    // selection. False when the column is invalid.
+    // selection. False when the column is invalid. Hidden rows are sorted too.
     bool SortByColumn(int column, bool ascending);
+
+    // Shows only the rows from the row source whose value `accepts` lets pass (rows carrying
+    // their own cells always show); rows appended later are asked as they come. With
+    // `narrowing` only the rows shown now are asked. No function shows every row again. Rows
+    // that stay keep their selection.
+    void FilterRows(std::function<bool(quintptr)> accepts, bool narrowing = false);
+    bool Filtered() const { return static_cast<bool>(filter_); }
+    // Every row, shown or hidden.
+    int TotalRowCount() const { return static_cast<int>(rows_.size()); }
+    // Whether a row, shown or hidden, has the value.
+    bool HoldsValue(quintptr value) const { return FindSlot(value) >= 0; }
+    // Removes every row, shown or hidden, whose value is `value`; how many there were.
+    int RemoveValueRows(quintptr value);
 
 private:
     // What a source row's stored cell overrides.
@@ -115,9 +130,21 @@ private:
         std::unique_ptr<RowExtras> extras;
     };
 
-    bool ValidRow(int row) const { return row >= 0 && row < static_cast<int>(rows_.size()); }
-    // The stored cell and what of it counts, or null.
-    const SortListCell* StoredCell(int row, int column, uint8_t part) const;
+    bool ValidRow(int row) const { return row >= 0 && row < rowCount(); }
+    // Where a shown row sits in rows_, and the other way round (-1: hidden).
+    int Slot(int row) const { return filter_ ? shown_[row] : row; }
+    int ShownRow(int slot) const;
+    Row& RowAt(int row) { return rows_[Slot(row)]; }
+    const Row& RowAt(int row) const { return rows_[Slot(row)]; }
+    int FindSlot(quintptr value) const;
+    bool Passes(int slot) const;
+    // Appended rows are announced as far as they are shown.
+    void BeginAppend(int count);
+    void EndAppend(int firstSlot);
+    // The stored cell of a row in rows_ and what of it counts, or null.
+    const SortListCell* StoredCell(int slot, int column, uint8_t part) const;
+    QString SlotText(int slot, int column) const;
+    std::optional<double> SlotDateValue(int slot, int column) const;
     SortListCell* MutableCell(int row, int column, uint8_t part);
     RowExtras& Extras(Row& r);
     void InvalidateValueIndex() const { valueIndexValid_ = false; }
@@ -126,7 +153,9 @@ private:
     std::vector<Row> rows_;
     std::vector<QIcon> images_;
     const SortListRowSource* source_ = nullptr;
-    mutable QHash<quintptr, int> valueIndex_;
+    std::function<bool(quintptr)> filter_;
+    std::vector<int> shown_;  // ascending positions in rows_ of the shown rows, while filtered
+    mutable QHash<quintptr, int> valueIndex_;  // positions in rows_
     mutable bool valueIndexValid_ = false;
 };
 

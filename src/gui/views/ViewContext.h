@@ -24,6 +24,8 @@ class RecordViewHost {
 public:
     // The status bar's category pane: `count` rows shown in page `paneId`.
     virtual void ShowCategoryStatus(int paneId, int count) = 0;
+    // The same while a filter shows `count` of the page's `total` rows.
+    virtual void ShowFilteredStatus(int paneId, int count, int total) = 0;
     // Reads the current record list again (card or backups) shortly after.
     virtual void RefreshCurrentList() = 0;
 

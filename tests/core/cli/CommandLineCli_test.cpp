@@ -56,7 +56,7 @@ TEST_F(CommandLineCliTest, HelpAndVersionGoToStdout) {
         {{"--help"}, "  export-wav "},
         {{"list", "--help"},
          "Usage: orvix-cli list CARD_ROOT [--drive X] [--type N] [--contacts FILE] "
-         "[--country-code CODE] [--json]\n"},
+         "[--country-code CODE] [--grep WORDS] [--json]\n"},
         {{"export-wav", "-h"}, "Usage: orvix-cli export-wav RECORDING... --to FOLDER [--json]\n"},
         // Asking for help runs nothing, whatever else the line holds.
         {{"backup", card().string(), store(), "--move", "--help"}, "--move"},

@@ -242,6 +242,40 @@ std::vector<size_t> BackupBytes(size_t record, const size_t (&offsets)[2]) {
     return At(record, kBackupRecord, {offsets[0], offsets[1]});
 }
 
+// list --grep keeps what the filter box keeps: every word in the number (as digits or as text),
+// the name, the remark or the start as list prints it.
+TEST_F(RecordCommandsCliTest, ListGrepKeepsTheRecordsHoldingEveryWord) {
+    const std::string root = card().string();
+    struct Case {
+        std::string words;
+        std::vector<int> printed;
+    };
+    const Case cases[] = {
+        {"", {0, 1, 2, 3, 4, 5, 6}},
+        {"  ", {0, 1, 2, 3, 4, 5, 6}},
+        {"0123-456", {0, 1}},
+        {"+123 456789", {0, 1}},
+        {"0013800", {2}},
+        {"138", {2, 3}},
+        {"MEMO", {5}},
+        {"2011-05-21", {4, 5}},
+        {"2011-05-21 memo", {5}},
+        {"05-21t10:", {5}},
+        {"memo 555", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        const test::CliResult r = Run({"list", root, "--drive", "G", "--grep", c.words});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(Indexes(r.out), c.printed) << r.out;
+    }
+
+    const test::CliResult json = Run({"list", root, "--drive", "G", "--grep", "memo", "--json"});
+    EXPECT_EQ(json.status, 0) << json.err;
+    EXPECT_NE(json.out.find("\"index\":5"), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.find("\"index\":4"), std::string::npos) << json.out;
+}
+
 TEST_F(RecordCommandsCliTest, MarkWritesTheRecordsOwnMarkOnly) {
     const std::string root = card().string();
     const std::string backups = sandbox.BackupPath();

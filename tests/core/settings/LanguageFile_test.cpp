@@ -35,6 +35,7 @@ std::set<int> UsedNumbers() {
     for (int n = 230; n <= 236; ++n) {  // the player's speed box and keys
         numbers.insert(n);
     }
+    numbers.insert({250, 251});  // the record lists' filter box
     return numbers;
 }
 
@@ -130,7 +131,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 239u);
+    ASSERT_EQ(expectedKeys.size(), 241u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {

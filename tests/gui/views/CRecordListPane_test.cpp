@@ -1,6 +1,7 @@
 #include "gui/views/CRecordListPane.h"
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -344,6 +345,55 @@ TEST_F(RecordCommandsTest, ALanguageChangeRetextsHeadingsAndEveryRowOfALongList)
                   Lang(CallTypeLookOf(2 + row % 7).textId))
             << row;
     }
+}
+
+TEST_F(RecordCommandsTest, FilterBoxKeepsMatchingRowsAndTheStatusBarCountsThem) {
+    Load({Entry(2, "0049301234", 1, 9), Entry(3, "0301234", 2, 9), Entry(2, "555", 3, 9)});
+    frame_->activateWindow();
+    QApplication::setActiveWindow(frame_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frame_.get()));
+    View()->ShowPane(1);
+    CRecordListPane* pane = View()->Pane(1);
+    pane->List()->setFocus();
+    const int otherRows = Rows(3);
+
+    QTest::keyClick(pane->List(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(pane->FilterBox()->hasFocus());
+    QTest::keyClicks(pane->FilterBox(), "+4930-1");
+    EXPECT_EQ(Rows(1), 1);
+    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  1 / 3"));
+
+    QTest::keyClick(pane->FilterBox(), Qt::Key_Escape);
+    EXPECT_TRUE(pane->FilterBox()->text().isEmpty());
+    EXPECT_EQ(Rows(1), 3);
+    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  3"));
+
+    QTest::keyClicks(pane->FilterBox(), "1234");
+    EXPECT_EQ(Rows(1), 2);
+    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2 / 3"));
+    EXPECT_EQ(Rows(3), otherRows);  // the other lists keep every row
+}
+
+// The marked list may hide a record's row behind its filter: a mark given or taken elsewhere must
+// neither list the record twice nor leave its row behind.
+TEST_F(RecordCommandsTest, MarksChangedElsewhereReachRowsTheFilterHides) {
+    Load({Entry(2, "100", 1, 9, 0, 1), Entry(3, "200", 2, 9)});
+    CRecordListPane* marked = View()->Pane(7);
+    marked->SetFilterText(QStringLiteral("nothing-has-this"));
+    ASSERT_EQ(Rows(7), 0);
+    View()->ShowPane(1);
+    CSortListCtrl* all = View()->Pane(1)->List();
+    all->SetItemSelected(RowOf(1, 0), true);
+    View()->OnCommand(ID_MARK);  // unmarked
+    marked->SetFilterText({});
+    EXPECT_EQ(Rows(7), 0);
+
+    marked->SetFilterText(QStringLiteral("nothing-has-this"));
+    View()->OnCommand(ID_MARK);  // marked again
+    View()->OnCommand(ID_MARK);
+    View()->OnCommand(ID_MARK);
+    marked->SetFilterText({});
+    EXPECT_EQ(Rows(7), 1);
 }
 
 }  // namespace
