@@ -88,7 +88,7 @@ void RecordRowSource::ForgetSearchTexts(const std::vector<quintptr>& values) {
     }
 }
 
-bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
+const RecordSearchText& RecordRowSource::SearchTextOf(quintptr value) const {
     auto [it, made] = searchTexts_.try_emplace(value);
     if (made) {
         it->second = MakeSearchEntry(value);
@@ -98,7 +98,11 @@ bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) cons
             it->second = MakeSearchEntry(value);
         }
     }
-    return matcher.Matches(it->second.text);
+    return it->second.text;
+}
+
+bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
+    return matcher.Matches(SearchTextOf(value));
 }
 
 }  // namespace orvix::gui
