@@ -93,6 +93,8 @@ void BM_FilterKeystrokes(benchmark::State& state) {
         auto pane = std::make_unique<CRecordListPane>(context);
         pane->resize(900, 600);
         pane->show();
+        // Shown and laid out first, so that the slices below are not charged with it.
+        QApplication::processEvents();
         pane->AppendRecords(values, false);
         if (idle) {
             QElapsedTimer prepareWall;

@@ -235,6 +235,9 @@ void CRecordListPane::ApplyFilter(bool narrowing) {
     if (matcher_.Empty()) {
         list_->Model()->FilterRows({});
     } else {
+        if (!narrowing) {
+            source_.ReserveSearchTexts(static_cast<size_t>(list_->Model()->TotalRowCount()));
+        }
         list_->Model()->FilterRows(
             [this](quintptr value) { return source_.Matches(value, matcher_); }, narrowing);
         if (!narrowing) {
@@ -269,6 +272,7 @@ void CRecordListPane::PrepareSearchTextSlice() {
     }
     const SortListModel* model = list_->Model();
     const int total = model->TotalRowCount();
+    source_.ReserveSearchTexts(static_cast<size_t>(total));
     QElapsedTimer clock;
     clock.start();
     // Rows removed or sorted meanwhile only shift the slots: a text skipped is made when the

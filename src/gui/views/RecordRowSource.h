@@ -36,6 +36,8 @@ public:
     // Makes the record's search text now unless it is made already, so that the first word typed
     // only scans.
     void PrepareSearchText(quintptr value) const { SearchTextOf(value); }
+    // Room for the search texts of this many records, so that making them never rehashes.
+    void ReserveSearchTexts(size_t count) const;
     // The records' texts have changed (names given, remarks edited): search texts are made anew.
     void ForgetSearchTexts() { searchTexts_.clear(); }
     // Rows for these records are new: records at addresses of records gone are made anew.
