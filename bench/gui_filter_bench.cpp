@@ -73,8 +73,13 @@ void BM_FilterKeystrokes(benchmark::State& state) {
     for (const auto& r : records) {
         values.push_back(reinterpret_cast<quintptr>(r.get()));
     }
+    const bool idle = state.range(0) != 0;
     const QString script[] = {"1",      "13",    "138",  "138 ", "138 a", "138 an", "138 ann",
                               "138 an", "138 a", "138 ", "138",  "13",    "1",      ""};
+    double prepareMs = 0;
+    double prepareCpuMs = 0;
+    double sliceMaxMs = 0;
+    double sliceMaxCpuMs = 0;
     double firstMs = 0;
     double firstCpuMs = 0;
     double maxMs = 0;
@@ -88,8 +93,24 @@ void BM_FilterKeystrokes(benchmark::State& state) {
         auto pane = std::make_unique<CRecordListPane>(context);
         pane->resize(900, 600);
         pane->show();
-        pane->AppendRecords(values, false);
+        // Shown and laid out first, so that the slices below are not charged with it.
         QApplication::processEvents();
+        pane->AppendRecords(values, false);
+        if (idle) {
+            QElapsedTimer prepareWall;
+            prepareWall.start();
+            const double prepareCpu = ThreadCpuMs();
+            while (!pane->SearchTextsReady()) {
+                QElapsedTimer wall;
+                wall.start();
+                const double cpu = ThreadCpuMs();
+                QApplication::processEvents();
+                sliceMaxMs = std::max(sliceMaxMs, static_cast<double>(wall.nsecsElapsed()) / 1e6);
+                sliceMaxCpuMs = std::max(sliceMaxCpuMs, ThreadCpuMs() - cpu);
+            }
+            prepareMs = std::max(prepareMs, static_cast<double>(prepareWall.nsecsElapsed()) / 1e6);
+            prepareCpuMs = std::max(prepareCpuMs, ThreadCpuMs() - prepareCpu);
+        }
         state.ResumeTiming();
         bool first = true;
         for (const QString& text : script) {
@@ -117,6 +138,12 @@ void BM_FilterKeystrokes(benchmark::State& state) {
         pane.reset();
         state.ResumeTiming();
     }
+    if (idle) {
+        state.counters["prepare_ms"] = prepareMs;
+        state.counters["prepare_cpu_ms"] = prepareCpuMs;
+        state.counters["slice_max_ms"] = sliceMaxMs;
+        state.counters["slice_max_cpu_ms"] = sliceMaxCpuMs;
+    }
     state.counters["first_ms"] = firstMs;
     state.counters["first_cpu_ms"] = firstCpuMs;
     state.counters["max_ms"] = maxMs;
@@ -124,7 +151,13 @@ void BM_FilterKeystrokes(benchmark::State& state) {
     state.counters["mean_ms"] = strokes > 0 ? sumMs / strokes : 0;
     state.counters["mean_cpu_ms"] = strokes > 0 ? sumCpuMs / strokes : 0;
 }
-BENCHMARK(BM_FilterKeystrokes)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_FilterKeystrokes)
+    ->ArgName("idle")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,10 +1,13 @@
 #include "gui/views/CRecordListPane.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
@@ -25,6 +28,10 @@ namespace {
 constexpr const auto& kHeadingTexts = kRecordListHeadingTexts;
 constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
 constexpr int kFitSampleRows = 50;
+// A slice of search texts ends after this long, so input waits no longer than that.
+constexpr qint64 kPrepareSliceNs = 4'000'000;
+// Records made between looks at the clock: far below a slice.
+constexpr int kPrepareClockStride = 64;
 
 }  // namespace
 
@@ -33,7 +40,10 @@ CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
       context_(context),
       source_(context.fileInfo),
       filterBox_(new QLineEdit(this)),
-      list_(new CSortListCtrl(this)) {
+      list_(new CSortListCtrl(this)),
+      prepareTimer_(new QTimer(this)) {
+    prepareTimer_->setInterval(0);
+    connect(prepareTimer_, &QTimer::timeout, this, &CRecordListPane::PrepareSearchTextSlice);
     source_.Use(context_.store.devType, CurrentLanguage());
     list_->SetRowSource(&source_);
     list_->setObjectName(QStringLiteral("1001"));
@@ -133,7 +143,9 @@ void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool r
     }
     // A record at the address of one that has gone is searched by its own texts.
     source_.ForgetSearchTexts(records);
+    const int firstNew = list_->Model()->TotalRowCount();
     list_->AppendSourceRows(records);
+    PrepareSearchTextsFrom(std::min(prepareSlot_, firstNew));
     if (!contentWidthColumns_.empty()) {
         for (int column : contentWidthColumns_) {
             if (list_->GetColumnWidth(column) > 0) {
@@ -198,6 +210,7 @@ void CRecordListPane::RefreshTexts() {
     filterBox_->setToolTip(Lang(251));
     source_.Use(context_.store.devType, CurrentLanguage());
     source_.ForgetSearchTexts();
+    PrepareSearchTextsFrom(0);
     if (Filtered()) {
         // The start and the call types read differently in another language.
         ApplyFilter(false);
@@ -222,10 +235,60 @@ void CRecordListPane::ApplyFilter(bool narrowing) {
     if (matcher_.Empty()) {
         list_->Model()->FilterRows({});
     } else {
+        if (!narrowing) {
+            source_.ReserveSearchTexts(static_cast<size_t>(list_->Model()->TotalRowCount()));
+        }
         list_->Model()->FilterRows(
             [this](quintptr value) { return source_.Matches(value, matcher_); }, narrowing);
+        if (!narrowing) {
+            // Every row was asked, so every search text is made.
+            prepareSlot_ = list_->Model()->TotalRowCount();
+        }
     }
     emit FilterChanged();
+}
+
+void CRecordListPane::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    PrepareSearchTextsFrom(prepareSlot_);
+}
+
+void CRecordListPane::PrepareSearchTextsFrom(int slot) {
+    prepareSlot_ = std::max(slot, 0);
+    if (!SearchTextsReady() && isVisible() && !prepareTimer_->isActive()) {
+        prepareTimer_->start();
+    }
+}
+
+bool CRecordListPane::SearchTextsReady() const {
+    return prepareSlot_ >= list_->Model()->TotalRowCount();
+}
+
+void CRecordListPane::PrepareSearchTextSlice() {
+    // Only the list in sight: a hidden one makes its texts when shown or when filtered.
+    if (!isVisible() || SearchTextsReady()) {
+        prepareTimer_->stop();
+        return;
+    }
+    const SortListModel* model = list_->Model();
+    const int total = model->TotalRowCount();
+    source_.ReserveSearchTexts(static_cast<size_t>(total));
+    QElapsedTimer clock;
+    clock.start();
+    // Rows removed or sorted meanwhile only shift the slots: a text skipped is made when the
+    // filter asks for it, and only values the list holds now are read.
+    while (prepareSlot_ < total) {
+        const int end = std::min(total, prepareSlot_ + kPrepareClockStride);
+        for (; prepareSlot_ < end; ++prepareSlot_) {
+            if (const quintptr value = model->SourceValueAt(prepareSlot_); value != 0) {
+                source_.PrepareSearchText(value);
+            }
+        }
+        if (clock.nsecsElapsed() >= kPrepareSliceNs) {
+            return;
+        }
+    }
+    prepareTimer_->stop();
 }
 
 int CRecordListPane::ShownCount() const {

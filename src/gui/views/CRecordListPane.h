@@ -5,7 +5,9 @@
 // store and their cells are made when shown (RecordRowSource), so a row costs a few bytes and a
 // language change re-texts every row at once. Recording facts (existence, length, note) fill in
 // as the worker delivers them. A filter box above the list keeps the rows whose records hold
-// every word typed (Ctrl+F goes to it, Esc empties it). UI thread only.
+// every word typed (Ctrl+F goes to it, Esc empties it). While the shown list is idle the records'
+// search texts are made in slices of a few milliseconds, so the first word typed finds them ready.
+// UI thread only.
 #include <QWidget>
 #include <vector>
 
@@ -16,6 +18,7 @@
 
 class QLineEdit;
 class QMenu;
+class QTimer;
 
 namespace orvix::gui {
 
@@ -43,6 +46,8 @@ public:
     // Appends one row per record in one go. Without `requestFacts` the caller has asked for the
     // recording facts itself; facts known already are shown.
     void AppendRecords(const std::vector<quintptr>& records, bool requestFacts = true);
+    // Whether the records' search texts are all made, as far as the list holds them now.
+    bool SearchTextsReady() const;
     // Whether the record's remark comes from its recording (device type 1, none stored).
     bool WantsNote(const CallRecord& record) const;
 
@@ -71,11 +76,15 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void RequestFacts(const std::vector<quintptr>& records);
     // Asks the filter again; `narrowing` looks only at the rows shown now.
     void ApplyFilter(bool narrowing);
+    // Search texts are made from list row `slot` on, a slice at a time while the list is shown.
+    void PrepareSearchTextsFrom(int slot);
+    void PrepareSearchTextSlice();
 
     ViewContext& context_;
     RecordRowSource source_;
@@ -85,6 +94,8 @@ private:
     int category_ = 1;
     // Columns sized to their contents (no stored width): sized again when the first rows arrive.
     std::vector<int> contentWidthColumns_;
+    QTimer* prepareTimer_;
+    int prepareSlot_ = 0;  // the next list row whose search text may be missing
 };
 
 }  // namespace orvix::gui

@@ -7,6 +7,14 @@
 
 namespace orvix::gui {
 
+namespace {
+
+std::u16string_view Utf16View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())};
+}
+
+}  // namespace
+
 RecordRowSource::RecordRowSource(const RecordFileInfoService& fileInfo)
     : fileInfo_(fileInfo), formatter_(std::make_unique<RowFormatter>(0, 0)) {}
 
@@ -74,9 +82,15 @@ RecordRowSource::SearchEntry RecordRowSource::MakeSearchEntry(quintptr value) co
         const RecordFileInfo* info = fileInfo_.Cached(record);
         entry.noteAwaited = info == nullptr || !info->noteRead;
     }
-    entry.text = MakeRecordSearchText(record, CellText(value, kColStart).toStdU16String(),
-                                      CellText(value, kColRemark).toStdU16String());
+    // Read in place: a copy of each text per record shows on a list of 100 000.
+    const QString start = CellText(value, kColStart);
+    const QString remark = CellText(value, kColRemark);
+    entry.text = MakeRecordSearchText(record, Utf16View(start), Utf16View(remark));
     return entry;
+}
+
+void RecordRowSource::ReserveSearchTexts(size_t count) const {
+    searchTexts_.reserve(count);
 }
 
 void RecordRowSource::ForgetSearchTexts(const std::vector<quintptr>& values) {
@@ -88,7 +102,7 @@ void RecordRowSource::ForgetSearchTexts(const std::vector<quintptr>& values) {
     }
 }
 
-bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
+const RecordSearchText& RecordRowSource::SearchTextOf(quintptr value) const {
     auto [it, made] = searchTexts_.try_emplace(value);
     if (made) {
         it->second = MakeSearchEntry(value);
@@ -98,7 +112,11 @@ bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) cons
             it->second = MakeSearchEntry(value);
         }
     }
-    return matcher.Matches(it->second.text);
+    return it->second.text;
+}
+
+bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
+    return matcher.Matches(SearchTextOf(value));
 }
 
 }  // namespace orvix::gui

@@ -33,6 +33,11 @@ public:
     // Whether the record holds every word: its number and name, its remark as the row shows it
     // (a recording's note once it has been read) and its start as shown.
     bool Matches(quintptr value, const RecordMatcher& matcher) const;
+    // Makes the record's search text now unless it is made already, so that the first word typed
+    // only scans.
+    void PrepareSearchText(quintptr value) const { SearchTextOf(value); }
+    // Room for the search texts of this many records, so that making them never rehashes.
+    void ReserveSearchTexts(size_t count) const;
     // The records' texts have changed (names given, remarks edited): search texts are made anew.
     void ForgetSearchTexts() { searchTexts_.clear(); }
     // Rows for these records are new: records at addresses of records gone are made anew.
@@ -44,6 +49,8 @@ private:
         bool noteAwaited = false;  // made before the recording's note was read
     };
     SearchEntry MakeSearchEntry(quintptr value) const;
+    // The record's search text as it reads now: made when missing or when its note has come.
+    const RecordSearchText& SearchTextOf(quintptr value) const;
 
     static const CallRecord& RecordOf(quintptr value) {
         return *reinterpret_cast<const CallRecord*>(value);
@@ -53,7 +60,7 @@ private:
 
     const RecordFileInfoService& fileInfo_;
     std::unique_ptr<RowFormatter> formatter_;
-    // Made when the filter first asks, so typing only scans them.
+    // Made ahead while the list is idle, or when the filter first asks, so typing only scans them.
     mutable std::unordered_map<quintptr, SearchEntry> searchTexts_;
 };
 

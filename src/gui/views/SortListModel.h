@@ -108,6 +108,12 @@ public:
     bool Filtered() const { return static_cast<bool>(filter_); }
     // Every row, shown or hidden.
     int TotalRowCount() const { return static_cast<int>(rows_.size()); }
+    // The value of the `slot`-th of every row, shown or hidden, in list order; 0 for a row that
+    // carries its own cells or a slot past the end.
+    quintptr SourceValueAt(int slot) const {
+        return slot >= 0 && slot < TotalRowCount() && rows_[slot].fromSource ? rows_[slot].value
+                                                                             : 0;
+    }
     // Whether a row, shown or hidden, has the value.
     bool HoldsValue(quintptr value) const { return FindSlot(value) >= 0; }
     // Removes every row, shown or hidden, whose value is `value`; how many there were.

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/platform/TextCodec.h"
 #include "core/store/CardCallLog.h"
 #include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
@@ -372,6 +373,60 @@ TEST_F(RecordCommandsTest, FilterBoxKeepsMatchingRowsAndTheStatusBarCountsThem) 
     EXPECT_EQ(Rows(1), 2);
     EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2 / 3"));
     EXPECT_EQ(Rows(3), otherRows);  // the other lists keep every row
+}
+
+// The search texts are made in slices while the shown list is idle, so the first word typed only
+// scans; a hidden list waits until it is shown, and a language change makes them anew.
+TEST_F(RecordCommandsTest, SearchTextsAreMadeAheadWhileTheShownListIdles) {
+    StartFrame();
+    View()->ShowPane(1);
+    CRecordListPane* shown = View()->Pane(1);
+    CRecordListPane* hidden = View()->Pane(3);
+    ASSERT_FALSE(hidden->isVisible());
+    std::vector<quintptr> records;
+    for (int i = 0; i < 3000; ++i) {
+        auto record = NewCallRecord();
+        record->rawRecord[0] = 1;
+        record->callType = kCallIncoming;
+        // A time of its own per record.
+        record->startTime = {
+            2026, 3, 0, 2, 0, static_cast<uint16_t>(i / 60), static_cast<uint16_t>(i % 60), 0};
+        SetFieldText(record->number, u"555 " + Utf8ToUtf16(std::to_string(100000 + i)));
+        records.push_back(
+            reinterpret_cast<quintptr>(&context_->store.backupRecords.Append(std::move(record))));
+    }
+    // Rows whose records are freed before the slices reach them are never read.
+    std::vector<std::unique_ptr<CallRecord>> leaving;
+    for (int i = 0; i < 3; ++i) {
+        leaving.push_back(NewCallRecord());
+        records.push_back(reinterpret_cast<quintptr>(leaving.back().get()));
+    }
+    shown->AppendRecords(records, false);
+    hidden->AppendRecords(records, false);
+    EXPECT_FALSE(shown->SearchTextsReady());  // appending stays quick
+    for (const auto& record : leaving) {
+        shown->RemoveRecordRows(record.get());
+        hidden->RemoveRecordRows(record.get());
+    }
+    leaving.clear();
+    ASSERT_TRUE(WaitFor([shown] { return shown->SearchTextsReady(); }));
+    EXPECT_FALSE(hidden->SearchTextsReady());
+    View()->ShowPane(3);
+    EXPECT_TRUE(WaitFor([hidden] { return hidden->SearchTextsReady(); }));
+    View()->ShowPane(1);
+
+    shown->SetFilterText(QStringLiteral("555-102999"));
+    EXPECT_EQ(shown->ShownCount(), 1);
+
+    SetCurrentLanguage(kSimplified);
+    shown->RefreshTexts();
+    shown->SetFilterText({});
+    ASSERT_TRUE(WaitFor([shown] { return shown->SearchTextsReady(); }));
+    // The start as shown in the new language finds its record only.
+    const QString start = shown->List()->GetItemText(2500, kColStart);
+    shown->SetFilterText(start);
+    ASSERT_EQ(shown->ShownCount(), 1) << start.toStdString();
+    EXPECT_EQ(shown->List()->GetItemData(0), records[2500]);
 }
 
 // The marked list may hide a record's row behind its filter: a mark given or taken elsewhere must
