@@ -32,6 +32,8 @@ constexpr int kFitSampleRows = 50;
 constexpr qint64 kPrepareSliceNs = 4'000'000;
 // Records made between looks at the clock: far below a slice.
 constexpr int kPrepareClockStride = 64;
+// Search texts wait until rows have stopped arriving this long: a card's load comes first.
+constexpr int kPrepareQuietMs = 250;
 
 }  // namespace
 
@@ -41,9 +43,17 @@ CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
       source_(context.fileInfo),
       filterBox_(new QLineEdit(this)),
       list_(new CSortListCtrl(this)),
-      prepareTimer_(new QTimer(this)) {
+      prepareTimer_(new QTimer(this)),
+      prepareQuiet_(new QTimer(this)) {
     prepareTimer_->setInterval(0);
     connect(prepareTimer_, &QTimer::timeout, this, &CRecordListPane::PrepareSearchTextSlice);
+    prepareQuiet_->setSingleShot(true);
+    prepareQuiet_->setInterval(kPrepareQuietMs);
+    connect(prepareQuiet_, &QTimer::timeout, this, [this] {
+        if (!SearchTextsReady() && isVisible()) {
+            prepareTimer_->start();
+        }
+    });
     source_.Use(context_.store.devType, CurrentLanguage());
     list_->SetRowSource(&source_);
     list_->setObjectName(QStringLiteral("1001"));
@@ -255,8 +265,9 @@ void CRecordListPane::showEvent(QShowEvent* event) {
 
 void CRecordListPane::PrepareSearchTextsFrom(int slot) {
     prepareSlot_ = std::max(slot, 0);
-    if (!SearchTextsReady() && isVisible() && !prepareTimer_->isActive()) {
-        prepareTimer_->start();
+    if (!SearchTextsReady() && isVisible()) {
+        prepareTimer_->stop();
+        prepareQuiet_->start();
     }
 }
 

@@ -95,7 +95,8 @@ private:
     // Columns sized to their contents (no stored width): sized again when the first rows arrive.
     std::vector<int> contentWidthColumns_;
     QTimer* prepareTimer_;
-    int prepareSlot_ = 0;  // the next list row whose search text may be missing
+    QTimer* prepareQuiet_;  // restarted by each change; the slices begin once it runs out
+    int prepareSlot_ = 0;   // the next list row whose search text may be missing
 };
 
 }  // namespace orvix::gui
