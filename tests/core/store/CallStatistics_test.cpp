@@ -12,9 +12,9 @@
 namespace orvix {
 namespace {
 
-struct RecordSpec {
-    RecordSpec(int32_t type, CalendarDate day, std::u16string phone, int32_t call = 0,
-               int32_t recorded = 0, std::u16string caller = {}, bool gone = false)
+struct SampleRecord {
+    SampleRecord(int32_t type, CalendarDate day, std::u16string phone, int32_t call = 0,
+                 int32_t recorded = 0, std::u16string caller = {}, bool gone = false)
         : callType(type),
           date(day),
           number(std::move(phone)),
@@ -31,25 +31,25 @@ struct RecordSpec {
     bool deleted;
 };
 
-void Add(RecordList& list, const RecordSpec& spec) {
+void Add(RecordList& list, const SampleRecord& sample) {
     auto record = NewCallRecord();
-    record->rawRecord[0] = spec.deleted ? 0 : 1;
-    record->valid = spec.deleted ? 0 : 1;
-    record->callType = spec.callType;
-    record->startTime.year = static_cast<uint16_t>(spec.date.year);
-    record->startTime.month = static_cast<uint16_t>(spec.date.month);
-    record->startTime.day = static_cast<uint16_t>(spec.date.day);
+    record->rawRecord[0] = sample.deleted ? 0 : 1;
+    record->valid = sample.deleted ? 0 : 1;
+    record->callType = sample.callType;
+    record->startTime.year = static_cast<uint16_t>(sample.date.year);
+    record->startTime.month = static_cast<uint16_t>(sample.date.month);
+    record->startTime.day = static_cast<uint16_t>(sample.date.day);
     record->startTime.hour = 23;
-    record->callSeconds = spec.callSeconds;
-    record->recordSeconds = spec.recordSeconds;
-    SetFieldText(record->number, spec.number);
-    SetFieldText(record->name, spec.name);
+    record->callSeconds = sample.callSeconds;
+    record->recordSeconds = sample.recordSeconds;
+    SetFieldText(record->number, sample.number);
+    SetFieldText(record->name, sample.name);
     list.Append(std::move(record));
 }
 
-void Fill(RecordList& list, const std::vector<RecordSpec>& specs) {
-    for (const RecordSpec& spec : specs) {
-        Add(list, spec);
+void Fill(RecordList& list, const std::vector<SampleRecord>& samples) {
+    for (const SampleRecord& sample : samples) {
+        Add(list, sample);
     }
 }
 
