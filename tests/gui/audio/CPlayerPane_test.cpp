@@ -444,10 +444,11 @@ TEST(PlayerPaneTest, ResizingRedrawsWithoutStoppingTheSound) {
     EXPECT_FALSE(HasWaveform(rig.pane->Waveform()->SurfaceSnapshot()));  // blank until redrawn
     rig.pane->PlayStep();  // the sound goes on meanwhile
     ASSERT_TRUE(WaitUntil([&] {
+        // The decoding threads end before their finish reaches the pane: wait for the cursor too.
         return !rig.pane->IsDeferredOpenPending() && !rig.pane->IsDecoding() &&
-               HasWaveform(rig.pane->Waveform()->SurfaceSnapshot());
+               HasWaveform(rig.pane->Waveform()->SurfaceSnapshot()) &&
+               rig.pane->Waveform()->CursorShown();
     }));
-    QApplication::processEvents();
     EXPECT_EQ(rig.pane->PlayStateValue(), CPlayerPane::PLAY_PLAYING);
     EXPECT_EQ(rig.pane->Waveform()->TotalSeconds(), 20);
     EXPECT_TRUE(rig.pane->Waveform()->CursorShown());
