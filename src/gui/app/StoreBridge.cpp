@@ -3,7 +3,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <array>
+#include <utility>
 
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
@@ -17,9 +19,16 @@
 namespace orvix::gui {
 
 namespace {
-constexpr qint64 kSliceMilliseconds = 4;
+// A turn of the UI thread's tasks; the task that uses it up may overrun it by one pane's insertion.
+constexpr qint64 kSliceMilliseconds = 2;
 // Rows one pane takes in one go.
-constexpr size_t kMaxRowsPerInsertion = 8192;
+constexpr size_t kMaxRowsPerInsertion = 4096;
+// The shown pane, once its first rows are on screen: rows it takes at once, at most every
+// kShownPaneIntervalMs.
+constexpr size_t kMaxRowsPerShownInsertion = 8 * kMaxRowsPerInsertion;
+constexpr qint64 kShownPaneIntervalMs = 40;
+// Room made for a pane's rows before a load; beyond it the list grows as it fills.
+constexpr int kMaxRowsReserved = 4 << 20;
 }  // namespace
 
 StoreBridge::StoreBridge(AppContext& context) : context_(context) {}
@@ -52,8 +61,9 @@ void StoreBridge::Drain() {
                 return;
             }
             if (slice.elapsed() >= kSliceMilliseconds) {
-                // The rest waits for the next turn of the event loop, after input and timers.
-                QTimer::singleShot(0, this, &StoreBridge::Drain);
+                // The rest waits for a turn of the event loop of its own: a timer lets input,
+                // painting and other timers in first.
+                QTimer::singleShot(1, Qt::PreciseTimer, this, &StoreBridge::Drain);
                 return;
             }
             task = std::move(tasks_.front());
@@ -61,6 +71,11 @@ void StoreBridge::Drain() {
         }
         task();
         --pending_;
+        if (drainDelayMs_ > 0) {
+            // The task at the head waits for the shown pane: nothing behind it may overtake it.
+            QTimer::singleShot(std::exchange(drainDelayMs_, 0), this, &StoreBridge::Drain);
+            return;
+        }
     }
 }
 
@@ -117,6 +132,13 @@ void StoreBridge::ProgressShown(LoadSource source, int total) {
         progressText_.clear();
     }
     Post([this, source, total] {
+        // A pane holds each record once at most. Moving 100 000 rows to a larger block in one go
+        // would stall the window; room made now is only touched as the rows arrive.
+        for (int category = 1; category <= 9; ++category) {
+            if (CRecordListPane* pane = context_.categoryPanes[category]) {
+                pane->ReserveRecords(std::min(total, kMaxRowsReserved));
+            }
+        }
         if (context_.progressDialog != nullptr) {
             context_.progressDialog->Start(Lang(ProgressCaptionTextId(source)), total);
         }
@@ -242,6 +264,7 @@ void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
         // one after another until the slice is used up, and however far the distribution ran
         // ahead, one pane takes a bounded number of rows at a time.
         bool appended = false;
+        int shownPaneWait = 0;
         for (int category = 1; category <= 9; ++category) {
             std::vector<quintptr>& rows = paneRows[category];
             CRecordListPane* pane = context_.categoryPanes[category];
@@ -252,11 +275,23 @@ void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
             if (appended && slice.elapsed() >= kSliceMilliseconds) {
                 break;
             }
-            if (rows.size() <= kMaxRowsPerInsertion) {
+            size_t limit = kMaxRowsPerInsertion;
+            if (pane->isVisible() && pane->List()->GetItemCount() > 0) {
+                // The shown list is painted again whole with every insertion: after its first
+                // rows it takes them a few frames apart, more of them each time.
+                if (shownPaneFed_.isValid() && shownPaneFed_.elapsed() < kShownPaneIntervalMs) {
+                    shownPaneWait =
+                        static_cast<int>(kShownPaneIntervalMs - shownPaneFed_.elapsed());
+                    continue;
+                }
+                shownPaneFed_.start();
+                limit = kMaxRowsPerShownInsertion;
+            }
+            if (rows.size() <= limit) {
                 pane->AppendRecords(rows, false);
                 rows.clear();
             } else {
-                const auto cut = rows.begin() + kMaxRowsPerInsertion;
+                const auto cut = rows.begin() + static_cast<std::ptrdiff_t>(limit);
                 pane->AppendRecords(std::vector<quintptr>(rows.begin(), cut), false);
                 rows.erase(rows.begin(), cut);
             }
@@ -264,6 +299,9 @@ void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
         }
         if (appended && context_.view != nullptr) {
             context_.view->ReportCurrentPane();
+        }
+        if (!appended) {
+            drainDelayMs_ = shownPaneWait;
         }
     }
     bool more = false;

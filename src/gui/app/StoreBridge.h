@@ -5,6 +5,7 @@
 // distribution, not texts: a row's cells are made when it is shown. Also the
 // store's observer: before records are freed it takes their rows out of every pane. Lives on the
 // UI thread.
+#include <QElapsedTimer>
 #include <QObject>
 #include <array>
 #include <atomic>
@@ -80,6 +81,10 @@ private:
     std::array<std::vector<quintptr>, 10> newRows_;
     bool newRowsPosted_ = false;
     uint64_t newRowsEpoch_ = 0;
+    // When the shown pane last took rows (UI thread).
+    QElapsedTimer shownPaneFed_;
+    // Set by a task that must run again after this many milliseconds, ahead of all others.
+    int drainDelayMs_ = 0;
     // Recording facts of the rows handed over, looked up once the load has ended: the load has
     // the processor to itself meanwhile.
     std::mutex factJobsMutex_;

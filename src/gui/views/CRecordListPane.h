@@ -46,6 +46,8 @@ public:
     // Appends one row per record in one go. Without `requestFacts` the caller has asked for the
     // recording facts itself; facts known already are shown.
     void AppendRecords(const std::vector<quintptr>& records, bool requestFacts = true);
+    // Makes room for a load of up to `records` rows, so a large list never moves while it fills.
+    void ReserveRecords(int records) { list_->ReserveItems(records); }
     // Whether the records' search texts are all made, as far as the list holds them now.
     bool SearchTextsReady() const;
     // Whether the record's remark comes from its recording (device type 1, none stored).

@@ -6,6 +6,7 @@
 // descending. UI thread only; workers hand rows over through queued calls.
 #include <QRgb>
 #include <QTableView>
+#include <algorithm>
 #include <vector>
 
 #include "gui/views/SortListModel.h"
@@ -44,6 +45,7 @@ public:
     // Rows whose cells `source` makes from their values (see SortListModel).
     void SetRowSource(const SortListRowSource* source) { model_->SetRowSource(source); }
     void AppendSourceRows(const std::vector<quintptr>& values);
+    void ReserveItems(int count) { model_->ReserveRows(static_cast<size_t>(std::max(count, 0))); }
     // The source's cells of these rows have changed; every column when `column` is -1.
     void RedrawItems(int first, int last, int column = -1);
     bool SetItemText(int row, int column, const QString& text);

@@ -250,6 +250,12 @@ void SortListModel::AppendSourceRows(const std::vector<quintptr>& values) {
     EndAppend(first);
 }
 
+void SortListModel::ReserveRows(size_t rows) {
+    if (rows > rows_.capacity()) {
+        rows_.reserve(rows);
+    }
+}
+
 bool SortListModel::RemoveRow(int row) {
     if (!ValidRow(row)) {
         return false;

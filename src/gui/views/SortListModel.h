@@ -67,6 +67,8 @@ public:
     void SetRowSource(const SortListRowSource* source) { source_ = source; }
     // Appends one row per value whose cells the row source makes. Needs a source and columns.
     void AppendSourceRows(const std::vector<quintptr>& values);
+    // Room for `rows` rows in all, so that appending them never moves the rows held already.
+    void ReserveRows(size_t rows);
     bool RemoveRow(int row);
     int RemoveAllRows();
 
