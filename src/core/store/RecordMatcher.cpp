@@ -2,6 +2,8 @@
 
 #include <unicode/uchar.h>
 
+#include <array>
+
 #include "core/platform/TextCodec.h"
 
 namespace orvix {
@@ -17,18 +19,44 @@ bool IsSurrogate(char16_t c) {
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-// Simple case folding of the Basic Multilingual Plane; other characters compare as they are.
+char16_t FoldedBeyondAscii(char16_t c) {
+    if (IsSurrogate(c)) {
+        return c;
+    }
+    const UChar32 folded = u_foldCase(c, U_FOLD_CASE_DEFAULT);
+    return folded <= 0xFFFF ? static_cast<char16_t>(folded) : c;
+}
+
+// Simple case folding of the Basic Multilingual Plane, one unit for one; other characters
+// compare as they are.
+inline char16_t Folded(char16_t c) {
+    if (c < 0x80) {
+        return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+    }
+    return FoldedBeyondAscii(c);
+}
+
 void AppendFolded(std::u16string& out, std::u16string_view text) {
     for (char16_t c : text) {
-        if (c < 0x80) {
-            out.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c);
-        } else if (IsSurrogate(c)) {
-            out.push_back(c);
-        } else {
-            const UChar32 folded = u_foldCase(c, U_FOLD_CASE_DEFAULT);
-            out.push_back(folded <= 0xFFFF ? static_cast<char16_t>(folded) : c);
+        out.push_back(Folded(c));
+    }
+}
+
+// Whether `text`, folded, holds `folded`; folds as it goes, so nothing is allocated.
+bool ContainsFolded(std::u16string_view text, std::u16string_view folded) {
+    if (folded.size() > text.size()) {
+        return false;
+    }
+    for (size_t i = 0; i + folded.size() <= text.size(); ++i) {
+        size_t k = 0;
+        while (k < folded.size() && Folded(text[i + k]) == folded[k]) {
+            ++k;
+        }
+        if (k == folded.size()) {
+            return true;
         }
     }
+    return false;
 }
 
 // A word's digits when it is a number once dashes and a leading "+" / "00" are gone; else empty.
@@ -63,6 +91,29 @@ std::u16string DialledDigits(std::u16string_view number) {
     }
     return digits;
 }
+
+namespace {
+
+// DialledDigits written into `buffer`; the part of a longer number that fits is what a
+// recorder's number field can hold anyway.
+template <size_t N>
+std::u16string_view DialledDigitsInto(std::u16string_view number, std::array<char16_t, N>& buffer) {
+    size_t n = 0;
+    for (char16_t c : number) {
+        if (c != u' ' && c != u'-' && n < N) {
+            buffer[n++] = c;
+        }
+    }
+    std::u16string_view digits(buffer.data(), n);
+    if (digits.starts_with(u'+')) {
+        digits.remove_prefix(1);
+    } else if (digits.starts_with(u"00")) {
+        digits.remove_prefix(2);
+    }
+    return digits;
+}
+
+}  // namespace
 
 RecordSearchText MakeRecordSearchText(const CallRecord& record, std::u16string_view startText,
                                       std::u16string_view remark) {
@@ -112,6 +163,39 @@ bool RecordMatcher::Matches(const RecordSearchText& text) const {
     for (const Word& word : words_) {
         if (!Contains(text.folded, word.folded) &&
             (word.digits.empty() || !Contains(text.digits, word.digits))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RecordMatcher::Matches(RecordTexts& texts,
+                            const std::function<void(RecordTexts&)>& fillRest) const {
+    std::array<char16_t, 128> digitBuffer{};
+    std::u16string_view digits;
+    bool digitsMade = false;
+    bool restFilled = false;
+    for (const Word& word : words_) {
+        if (ContainsFolded(texts.number, word.folded) || ContainsFolded(texts.name, word.folded)) {
+            continue;
+        }
+        if (!restFilled) {
+            fillRest(texts);
+            restFilled = true;
+        }
+        if (ContainsFolded(texts.remark, word.folded) ||
+            ContainsFolded(texts.startParts[0], word.folded) ||
+            ContainsFolded(texts.startParts[1], word.folded)) {
+            continue;
+        }
+        if (word.digits.empty() || texts.labelNumber) {
+            return false;
+        }
+        if (!digitsMade) {
+            digits = DialledDigitsInto(texts.number, digitBuffer);
+            digitsMade = true;
+        }
+        if (!Contains(digits, word.digits)) {
             return false;
         }
     }

@@ -7,6 +7,7 @@
 // "+4930-1" and "301" all find "+49 30 1234".
 // The search text of a record is made once per record and language; matching only scans it, so
 // a keystroke over a long list costs a few milliseconds. Pure values; any thread.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,17 @@ struct RecordSearchText {
 RecordSearchText MakeRecordSearchText(const CallRecord& record, std::u16string_view startText,
                                       std::u16string_view remark);
 
+// A record's texts as they are, for a match without its search text: matching them is the same
+// as matching the search text MakeRecordSearchText would make. The start may come in two parts
+// split at a space, as no word holds one.
+struct RecordTexts {
+    std::u16string_view number;
+    std::u16string_view name;
+    std::u16string_view remark;
+    std::u16string_view startParts[2];
+    bool labelNumber = false;  // the number field holds a label, never digits
+};
+
 // A dialled number as the filter compares digits: spaces and dashes removed, then one leading
 // "+" or "00" dropped.
 std::u16string DialledDigits(std::u16string_view number);
@@ -39,6 +51,10 @@ public:
     // No words: every record passes.
     bool Empty() const { return words_.empty(); }
     bool Matches(const RecordSearchText& text) const;
+    // The same answer without making the search text: for the first word typed over a long list.
+    // `texts` needs the number and the name; `fillRest` adds the remark and the start, and is
+    // called only when a word is not found in those two.
+    bool Matches(RecordTexts& texts, const std::function<void(RecordTexts&)>& fillRest) const;
     // True when whatever this matcher lets pass, `wider` lets pass too, so that a word typed
     // further only needs to look at the rows `wider` left.
     bool Narrows(const RecordMatcher& wider) const;

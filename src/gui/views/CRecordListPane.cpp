@@ -245,15 +245,8 @@ void CRecordListPane::ApplyFilter(bool narrowing) {
     if (matcher_.Empty()) {
         list_->Model()->FilterRows({});
     } else {
-        if (!narrowing) {
-            source_.ReserveSearchTexts(static_cast<size_t>(list_->Model()->TotalRowCount()));
-        }
         list_->Model()->FilterRows(
             [this](quintptr value) { return source_.Matches(value, matcher_); }, narrowing);
-        if (!narrowing) {
-            // Every row was asked, so every search text is made.
-            prepareSlot_ = list_->Model()->TotalRowCount();
-        }
     }
     emit FilterChanged();
 }

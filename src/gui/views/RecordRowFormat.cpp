@@ -54,6 +54,21 @@ CallTypeLook CallTypeLookOf(int32_t callType) {
 
 namespace {
 
+void AppendNumber(std::u16string& out, int64_t value, int width) {
+    char16_t digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = n; i < width; ++i) {
+        out.push_back(u'0');
+    }
+    while (n > 0) {
+        out.push_back(digits[--n]);
+    }
+}
+
 void AppendNumber(QString& out, int64_t value, int width) {
     char16_t digits[24];
     int n = 0;
@@ -166,50 +181,72 @@ QString RowFormatter::TimeText(int hour, int minute, int second) const {
     if (timeParts_.empty()) {
         return locale_.toString(QTime(hour, minute, second), timeFormat_);
     }
-    QString text;
-    text.reserve(12);
+    std::u16string text;
+    AppendTimeText(text, hour, minute, second);
+    return QString::fromStdU16String(text);
+}
+
+void RowFormatter::AppendTimeText(std::u16string& out, int hour, int minute, int second) const {
+    const auto append = [&out](const QString& text) {
+        out.append(reinterpret_cast<const char16_t*>(text.utf16()),
+                   static_cast<size_t>(text.size()));
+    };
+    if (timeParts_.empty()) {
+        append(locale_.toString(QTime(hour, minute, second), timeFormat_));
+        return;
+    }
     for (const TimePart& p : timeParts_) {
         switch (p.field) {
             case 'H':
-                AppendNumber(text, hour, p.width);
+                AppendNumber(out, hour, p.width);
                 break;
             case 'h':
-                AppendNumber(text, hour % 12 == 0 ? 12 : hour % 12, p.width);
+                AppendNumber(out, hour % 12 == 0 ? 12 : hour % 12, p.width);
                 break;
             case 'm':
-                AppendNumber(text, minute, p.width);
+                AppendNumber(out, minute, p.width);
                 break;
             case 's':
-                AppendNumber(text, second, p.width);
+                AppendNumber(out, second, p.width);
                 break;
             case 'A':
-                text += (hour < 12 ? amText_ : pmText_).toUpper();
+                append((hour < 12 ? amText_ : pmText_).toUpper());
                 break;
             case 'a':
-                text += (hour < 12 ? amText_ : pmText_).toLower();
+                append((hour < 12 ? amText_ : pmText_).toLower());
                 break;
             default:
-                text += p.literal;
+                append(p.literal);
                 break;
         }
     }
-    return text;
 }
 
 QString RowFormatter::StartText(const SystemTime& t) const {
+    std::u16string time;
+    const QString day = StartDayText(t, time);
+    return day + QString::fromStdU16String(time);
+}
+
+QString RowFormatter::StartDayText(const SystemTime& t, std::u16string& time) const {
+    time.clear();
+    const uint32_t day = static_cast<uint32_t>(t.year) << 16 | t.month << 8 | t.day;
+    // Only valid days are kept, and with month and day in range the key names one day.
+    const bool inRange =
+        t.month <= 12 && t.day <= 31 && t.hour < 24 && t.minute < 60 && t.second < 60;
+    if (auto known = dayTexts_.constFind(day); inRange && known != dayTexts_.constEnd()) {
+        AppendTimeText(time, t.hour, t.minute, t.second);
+        return known.value();
+    }
     const QDate date(t.year, t.month, t.day);
-    const QTime time(t.hour, t.minute, t.second);
-    if (!date.isValid() || !time.isValid()) {
+    if (!date.isValid() || !QTime::isValid(t.hour, t.minute, t.second)) {
         // A card record with a bad date is still listed, with its raw values.
         return QString::asprintf("%04u-%02u-%02u %02u:%02u:%02u", t.year, t.month, t.day, t.hour,
                                  t.minute, t.second);
     }
-    const uint32_t day = static_cast<uint32_t>(t.year) << 16 | t.month << 8 | t.day;
-    auto it = dayTexts_.constFind(day);
-    if (it == dayTexts_.constEnd()) {
-        it = dayTexts_.insert(day, locale_.toString(date, dateFormat_) + QLatin1Char(' '));
-    }
-    return it.value() + TimeText(t.hour, t.minute, t.second);
+    const auto it = dayTexts_.insert(day, locale_.toString(date, dateFormat_) + QLatin1Char(' '));
+    AppendTimeText(time, t.hour, t.minute, t.second);
+    return it.value();
 }
 
 std::optional<QString> RowFormatter::StoredRemark(const CallRecord& record) const {

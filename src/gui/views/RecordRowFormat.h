@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QString>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "core/store/CallRecord.h"
@@ -53,6 +54,9 @@ public:
 
     QString TypeText(int32_t callType) const;
     QString StartText(const SystemTime& t) const;
+    // StartText in two parts that join to it: the day, kept once per day, is returned and the
+    // time written to `time`, whose room is reused from record to record.
+    QString StartDayText(const SystemTime& t, std::u16string& time) const;
     // The start as an automation date, or nothing for an impossible date.
     static std::optional<double> StartValue(const SystemTime& t);
 
@@ -76,6 +80,7 @@ private:
     };
     static bool ParseTimeFormat(const QString& format, std::vector<TimePart>& parts);
     QString TimeText(int hour, int minute, int second) const;
+    void AppendTimeText(std::u16string& out, int hour, int minute, int second) const;
 
     int devType_;
     int language_;

@@ -102,21 +102,45 @@ void RecordRowSource::ForgetSearchTexts(const std::vector<quintptr>& values) {
     }
 }
 
+bool RecordRowSource::NoteCameSince(const SearchEntry& entry, quintptr value) const {
+    if (!entry.noteAwaited) {
+        return false;
+    }
+    const RecordFileInfo* info = fileInfo_.Cached(RecordOf(value));
+    return info != nullptr && info->noteRead;
+}
+
 const RecordSearchText& RecordRowSource::SearchTextOf(quintptr value) const {
     auto [it, made] = searchTexts_.try_emplace(value);
-    if (made) {
+    if (made || NoteCameSince(it->second, value)) {
         it->second = MakeSearchEntry(value);
-    } else if (it->second.noteAwaited) {
-        const RecordFileInfo* info = fileInfo_.Cached(RecordOf(value));
-        if (info != nullptr && info->noteRead) {
-            it->second = MakeSearchEntry(value);
-        }
     }
     return it->second.text;
 }
 
 bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
-    return matcher.Matches(SearchTextOf(value));
+    if (const auto it = searchTexts_.find(value);
+        it != searchTexts_.end() && !NoteCameSince(it->second, value)) {
+        return matcher.Matches(it->second.text);
+    }
+    // No search text yet (the list has just filled): the record's own texts are read in place,
+    // as making search texts for 100 000 records would hold up the first word typed. The number
+    // and the name usually decide; the remark and the start are made only when they do not.
+    // The search texts are made while the list is idle.
+    const CallRecord& record = RecordOf(value);
+    RecordTexts texts;
+    texts.number = FieldText(record.number);
+    texts.name = FieldText(record.name);
+    texts.labelNumber = HasLabelNumber(record.callType);
+    QString remark;
+    QString day;
+    return matcher.Matches(texts, [&](RecordTexts& rest) {
+        remark = CellText(value, kColRemark);
+        day = formatter_->StartDayText(record.startTime, timeScratch_);
+        rest.remark = Utf16View(remark);
+        rest.startParts[0] = Utf16View(day);
+        rest.startParts[1] = timeScratch_;
+    });
 }
 
 }  // namespace orvix::gui

@@ -49,6 +49,8 @@ private:
         bool noteAwaited = false;  // made before the recording's note was read
     };
     SearchEntry MakeSearchEntry(quintptr value) const;
+    // Whether the entry was made before the record's recording note was read, which is read now.
+    bool NoteCameSince(const SearchEntry& entry, quintptr value) const;
     // The record's search text as it reads now: made when missing or when its note has come.
     const RecordSearchText& SearchTextOf(quintptr value) const;
 
@@ -62,6 +64,8 @@ private:
     std::unique_ptr<RowFormatter> formatter_;
     // Made ahead while the list is idle, or when the filter first asks, so typing only scans them.
     mutable std::unordered_map<quintptr, SearchEntry> searchTexts_;
+    // The start's time while a record without a search text is matched; kept to keep its room.
+    mutable std::u16string timeScratch_;
 };
 
 }  // namespace orvix::gui

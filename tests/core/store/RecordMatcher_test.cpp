@@ -66,8 +66,45 @@ TEST(RecordMatcherTest, EveryWordMustBeFoundInOneOfTheTexts) {
         {u"محمد\u3000966", {kCallIncoming, u"966", u"محمد علي", {}}, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(RecordMatcher(c.filter).Matches(SearchText(c.record)), c.expected)
+        const RecordMatcher matcher(c.filter);
+        EXPECT_EQ(matcher.Matches(SearchText(c.record)), c.expected)
             << FieldUtf8(c.filter) << " in " << FieldUtf8(c.record.number);
+        // Read in place, with the start in the two parts a list shows it in: the same answer.
+        const size_t space = c.record.start.find(u' ');
+        RecordTexts texts;
+        texts.number = c.record.number;
+        texts.name = c.record.name;
+        texts.labelNumber = HasLabelNumber(c.record.callType);
+        EXPECT_EQ(matcher.Matches(texts,
+                                  [&](RecordTexts& rest) {
+                                      rest.remark = c.record.remark;
+                                      rest.startParts[0] =
+                                          std::u16string_view(c.record.start).substr(0, space + 1);
+                                      rest.startParts[1] =
+                                          std::u16string_view(c.record.start).substr(space + 1);
+                                  }),
+                  c.expected)
+            << "in place: " << FieldUtf8(c.filter) << " in " << FieldUtf8(c.record.number);
+    }
+}
+
+TEST(RecordMatcherTest, InPlaceTheRemarkAndStartAreAskedForOnlyWhenNumberAndNameDoNotDecide) {
+    struct Case {
+        std::u16string filter;
+        bool restAsked;
+    };
+    const Case cases[] = {{u"30", false},
+                          {u"jörg 1234", false},
+                          {u"rückruf", true},
+                          {u"jörg 09:05", true},
+                          {u"+49301234", true}};
+    for (const Case& c : cases) {
+        RecordTexts texts;
+        texts.number = u"+49 30-1234";
+        texts.name = u"Jörg Weiß";
+        int asked = 0;
+        RecordMatcher(c.filter).Matches(texts, [&](RecordTexts&) { ++asked; });
+        EXPECT_EQ(asked, c.restAsked ? 1 : 0) << FieldUtf8(c.filter);
     }
 }
 

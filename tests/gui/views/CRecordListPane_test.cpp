@@ -409,6 +409,14 @@ TEST_F(RecordCommandsTest, SearchTextsAreMadeAheadWhileTheShownListIdles) {
         hidden->RemoveRecordRows(record.get());
     }
     leaving.clear();
+    // Filtered before the texts are made, the records' own texts are read: the same rows pass.
+    for (const QString& filter : {shown->List()->GetItemText(2500, kColStart),
+                                  QStringLiteral("555-102999"), QStringLiteral("+555102999")}) {
+        shown->SetFilterText(filter);
+        EXPECT_EQ(shown->ShownCount(), 1) << filter.toStdString();
+    }
+    shown->SetFilterText({});
+    EXPECT_FALSE(shown->SearchTextsReady());
     ASSERT_TRUE(WaitFor([shown] { return shown->SearchTextsReady(); }));
     EXPECT_FALSE(hidden->SearchTextsReady());
     View()->ShowPane(3);
