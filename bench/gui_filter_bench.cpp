@@ -1,7 +1,8 @@
 // The filter box of a record list with 100 000 rows, typed into as a user does: one word letter by
 // letter, a second word, then erased again, each keystroke followed by the repaint it causes.
-// first_ms is the first keystroke, which also makes every record's search text; the other
-// counters are over the keystrokes after it. Wall and UI-thread CPU time are both given: on a
+// first_ms is the first keystroke; the other counters are over the keystrokes after it. With
+// idle:0 the typing starts the moment the rows are in, before any search text is made, so records
+// are read in place; with idle:1 the list has made its search texts first (prepare_ms). Wall and UI-thread CPU time are both given: on a
 // shared machine the wall time also holds other programs' turns.
 #include <benchmark/benchmark.h>
 #include <time.h>
