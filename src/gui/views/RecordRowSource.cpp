@@ -118,6 +118,14 @@ const RecordSearchText& RecordRowSource::SearchTextOf(quintptr value) const {
     return it->second.text;
 }
 
+void RecordRowSource::WillRead(quintptr value) const {
+    const CallRecord& record = RecordOf(value);
+    __builtin_prefetch(&record.callType);
+    __builtin_prefetch(&record.number[0]);
+    __builtin_prefetch(&record.number[32]);
+    __builtin_prefetch(&record.name[0]);
+}
+
 bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
     if (const auto it = searchTexts_.find(value);
         it != searchTexts_.end() && !NoteCameSince(it->second, value)) {

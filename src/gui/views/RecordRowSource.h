@@ -33,6 +33,8 @@ public:
     // Whether the record holds every word: its number and name, its remark as the row shows it
     // (a recording's note once it has been read) and its start as shown.
     bool Matches(quintptr value, const RecordMatcher& matcher) const;
+    // Brings the fields the filter reads first into the cache: records lie far apart in memory.
+    void WillRead(quintptr value) const override;
     // Makes the record's search text now unless it is made already, so that the first word typed
     // only scans.
     void PrepareSearchText(quintptr value) const { SearchTextOf(value); }

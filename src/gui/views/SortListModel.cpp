@@ -595,14 +595,24 @@ void SortListModel::FilterRows(std::function<bool(quintptr)> accepts, bool narro
     filter_ = std::move(accepts);
     std::vector<int> shown;
     if (filter_) {
+        constexpr size_t kAhead = 8;
+        const auto askAhead = [this](size_t slot) {
+            if (source_ != nullptr && slot < rows_.size() && rows_[slot].fromSource) {
+                source_->WillRead(rows_[slot].value);
+            }
+        };
         if (onlyShown) {
-            for (int slot : shown_) {
-                if (Passes(slot)) {
-                    shown.push_back(slot);
+            for (size_t i = 0; i < shown_.size(); ++i) {
+                if (i + kAhead < shown_.size()) {
+                    askAhead(static_cast<size_t>(shown_[i + kAhead]));
+                }
+                if (Passes(shown_[i])) {
+                    shown.push_back(shown_[i]);
                 }
             }
         } else {
             for (int slot = 0; slot < static_cast<int>(rows_.size()); ++slot) {
+                askAhead(static_cast<size_t>(slot) + kAhead);
                 if (Passes(slot)) {
                     shown.push_back(slot);
                 }

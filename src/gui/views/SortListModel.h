@@ -37,6 +37,8 @@ public:
     virtual QString CellText(quintptr value, int column) const = 0;
     virtual int CellImage(quintptr value, int column) const = 0;
     virtual std::optional<double> CellDateValue(quintptr value, int column) const = 0;
+    // The value is read shortly: a filter walks the rows in order and asks ahead.
+    virtual void WillRead(quintptr /*value*/) const {}
 
 protected:
     ~SortListRowSource() = default;
