@@ -2,9 +2,10 @@
 // every pane holds its rows and the program is no longer busy, with the longest stall of the UI
 // thread meanwhile (the largest gap in its CPU time between two ticks of a 5 ms timer, and the
 // wall-clock gap). BM_SortColumn: sorting those rows by one column. BM_CardInsertedToLoaded: the
-// load as a user sees it, from the card's folder appearing to the progress window closing, the
-// card watch's timer included; with recordings on the card, also until every row shows the
-// length read from its file.
+// load as a user sees it, from the card's mount to the progress window closing (the card is a
+// folder; a fake mount table changes as the kernel's does on a mount, and the program's volume
+// watch notices it); with recordings on the card, also until every row shows the length read
+// from its file.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/CMainFrame.h"
 #include "gui/app/ProcessSetup.h"
+#include "gui/device/VolumeWatch.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 #include "gui/views/RecordRowFormat.h"
@@ -38,6 +40,8 @@ using namespace orvix::gui;
 
 constexpr int kRecords = 100000;
 constexpr int kRecordingsCard = 2000;
+constexpr const char* kRootOnly = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
+constexpr const char* kCardMount = "40 22 8:17 / /media/u/CARD rw - vfat /dev/sdb1 rw\n";
 
 // CPU time of the calling thread: on a machine shared with other work, a gap in wall time may be
 // the scheduler's; a gap in the UI thread's own CPU time is ours.
@@ -97,6 +101,7 @@ public:
             log.append(bytes.begin(), bytes.end());
         }
         card_ = dir_.Write("card/CallLog.dat", log).parent_path();
+        dir_.Write("mountinfo", kRootOnly);
     }
     ~Sandbox() { Remove(); }
     Sandbox(const Sandbox&) = delete;
@@ -105,11 +110,14 @@ public:
     void Insert() {
         setenv("ORVIX_CARD_DIRS", card_.c_str(), 1);
         SystemVolumes().Rescan();
+        dir_.Write("mountinfo", std::string(kRootOnly) + kCardMount);
     }
     void Remove() {
         unsetenv("ORVIX_CARD_DIRS");
         SystemVolumes().Rescan();
+        dir_.Write("mountinfo", kRootOnly);
     }
+    std::filesystem::path MountTable() const { return dir_.Path() / "mountinfo"; }
 
 private:
     orvix::test::TempDir dir_;
@@ -300,6 +308,10 @@ void BM_CardInsertedToLoaded(benchmark::State& state) {
         while (program->frame->Timer10().isActive() || program->context->IsBusy()) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
+        // The program's volume watch, told of the fake table's changes.
+        VolumeWatch mounts(sandbox.MountTable(), false);
+        QObject::connect(&mounts, &VolumeWatch::VolumesChanged,
+                         program->frame->findChild<VolumeWatch*>(), &VolumeWatch::VolumesChanged);
         QElapsedTimer clock;
         ShowWatch shown(program->context->progressDialog, clock);
         StallWatch watch;
