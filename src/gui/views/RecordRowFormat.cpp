@@ -54,7 +54,9 @@ CallTypeLook CallTypeLookOf(int32_t callType) {
 
 namespace {
 
-void AppendNumber(std::u16string& out, int64_t value, int width) {
+// Digits of `value`, zero-padded to `width`; `Text` is a QString or a std::u16string.
+template <class Text>
+void AppendNumber(Text& out, int64_t value, int width) {
     char16_t digits[24];
     int n = 0;
     do {
@@ -66,21 +68,6 @@ void AppendNumber(std::u16string& out, int64_t value, int width) {
     }
     while (n > 0) {
         out.push_back(digits[--n]);
-    }
-}
-
-void AppendNumber(QString& out, int64_t value, int width) {
-    char16_t digits[24];
-    int n = 0;
-    do {
-        digits[n++] = static_cast<char16_t>(u'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = n; i < width; ++i) {
-        out.append(QChar(u'0'));
-    }
-    while (n > 0) {
-        out.append(QChar(digits[--n]));
     }
 }
 
