@@ -2,7 +2,8 @@
 // The contact library: `Quenby_GetOutLookContactList` delivers the user's contacts, one
 // `OutlookContact` at a time, through a callback, all of them during the call. Our own provider
 // reads the address book files named by `context`; a library `libOutlookContactU.so` placed beside
-// the program and exporting the same function is used instead, so any other source can plug in.
+// the program (or in its library folder, once installed) and exporting the same function is used
+// instead, so any other source can plug in.
 // Fetches run one at a time (the callback carries no context); call from one thread at a time.
 #include <cstdint>
 #include <filesystem>

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <filesystem>
 #include <string>
 
 #include "core/export/ContactLibrary.h"
+#include "core/settings/ProgramFiles.h"
 #include "core/settings/Settings.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
@@ -36,7 +38,11 @@ std::optional<QString> ChooseContactsFile(QWidget* parent) {
 }
 
 void FetchContactNames(COrvixView& view, ViewContext& context) {
-    ContactLibrary library(QCoreApplication::applicationDirPath().toStdString());
+    // Beside the program, or in its library folder once installed.
+    const std::filesystem::path plugin = FindProgramLibrary(kContactPluginName);
+    ContactLibrary library(
+        plugin.empty() ? std::filesystem::path(QCoreApplication::applicationDirPath().toStdString())
+                       : plugin.parent_path());
     std::string source = GetSettingString(kContactsFileKey);
     if (!library.UsesPlugin() && source.empty()) {
         const std::optional<QString> chosen = ChooseContactsFile(&view);
