@@ -2,8 +2,9 @@
 // letter, a second word, then erased again, each keystroke followed by the repaint it causes.
 // first_ms is the first keystroke; the other counters are over the keystrokes after it. With
 // idle:0 the typing starts the moment the rows are in, before any search text is made, so records
-// are read in place; with idle:1 the list has made its search texts first (prepare_ms). Wall and UI-thread CPU time are both given: on a
-// shared machine the wall time also holds other programs' turns.
+// are read in place; with idle:1 the list has made its search texts first (prepare_ms). Wall and
+// UI-thread CPU time are both given: on a shared machine the wall time also holds other programs'
+// turns.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
