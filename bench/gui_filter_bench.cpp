@@ -6,19 +6,17 @@
 // UI-thread CPU time are both given: on a shared machine the wall time also holds other programs'
 // turns.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <algorithm>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/ThreadCpu.h"
 #include "core/settings/Settings.h"
-#include "gui/app/ProcessSetup.h"
 #include "gui/views/CRecordListPane.h"
 #include "gui/views/ViewContext.h"
 
@@ -26,14 +24,9 @@ namespace {
 
 using namespace orvix;
 using namespace orvix::gui;
+using orvix::bench::ThreadCpuMs;
 
 constexpr int kRecords = 100000;
-
-double ThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 std::vector<std::unique_ptr<CallRecord>> MakeRecords() {
     const char16_t* const names[] = {u"Anna Berg", u"Ben Okafor", u"张伟", u"محمد علي",
@@ -162,15 +155,3 @@ BENCHMARK(BM_FilterKeystrokes)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    PrepareProcessBeforeApplication();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 // watch notices it); with recordings on the card, also until every row shows the length read
 // from its file.
 #include <benchmark/benchmark.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -19,12 +18,12 @@
 #include <cstdlib>
 #include <memory>
 
+#include "common/ThreadCpu.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/RecordCategory.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/CMainFrame.h"
-#include "gui/app/ProcessSetup.h"
 #include "gui/device/VolumeWatch.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
@@ -37,19 +36,12 @@ namespace {
 
 using namespace orvix;
 using namespace orvix::gui;
+using orvix::bench::ThreadCpuMs;
 
 constexpr int kRecords = 100000;
 constexpr int kRecordingsCard = 2000;
 constexpr const char* kRootOnly = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
 constexpr const char* kCardMount = "40 22 8:17 / /media/u/CARD rw - vfat /dev/sdb1 rw\n";
-
-// CPU time of the calling thread: on a machine shared with other work, a gap in wall time may be
-// the scheduler's; a gap in the UI thread's own CPU time is ours.
-double ThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // Resident memory of the process.
 double ResidentBytes() {
@@ -369,15 +361,3 @@ BENCHMARK(BM_CardInsertedToLoaded)
     ->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    PrepareProcessBeforeApplication();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

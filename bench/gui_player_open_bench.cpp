@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QThread>
 #include <chrono>
-#include <cstdlib>
 #include <memory>
 
 #include "core/audio/CWaveOutPlayer.h"
@@ -122,14 +121,3 @@ void BM_OpenGsmHourInPlayer(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_OpenGsmHourInPlayer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

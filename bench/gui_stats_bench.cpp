@@ -5,9 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <cstdlib>
 
-#include "gui/app/ProcessSetup.h"
 #include "gui/stats/CStatsPage.h"
 #include "gui/views/ViewContext.h"
 #include "support/store/SampleCalls.h"
@@ -32,15 +30,3 @@ void BM_StatsPageShowsFigures(benchmark::State& state) {
 BENCHMARK(BM_StatsPageShowsFigures)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (std::getenv("QT_QPA_PLATFORM") == nullptr) {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    }
-    orvix::gui::PrepareProcessBeforeApplication();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
