@@ -8,10 +8,13 @@
 #include <QApplication>
 #include <QThread>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "core/audio/CWaveOutPlayer.h"
 #include "core/audio/CaptureSink.h"
+#include "core/settings/Settings.h"
 #include "core/store/CallRecord.h"
 #include "gui/audio/CPlayerPane.h"
 #include "gui/audio/CWaveformCtrl.h"
@@ -27,9 +30,15 @@ double Seconds(Clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+// The recordings lie in the backup folder: the player finds none outside it or a card.
 const orvix::test::LongRecordings& Recordings() {
     static orvix::test::TempDir dir;
-    static orvix::test::LongRecordings recordings = orvix::test::MakeLongRecordings(dir.Path());
+    static orvix::test::LongRecordings recordings = [] {
+        std::filesystem::create_directories(dir.Path() / "home/Config");
+        setenv("ORVIX_HOME", (dir.Path() / "home").c_str(), 1);
+        orvix::WriteSettingString("BackupPath", dir.Path().string() + "/");
+        return orvix::test::MakeLongRecordings(dir.Path());
+    }();
     return recordings;
 }
 
