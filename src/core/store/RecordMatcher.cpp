@@ -76,35 +76,14 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
 
 }  // namespace
 
-std::u16string DialledDigits(std::u16string_view number) {
-    std::u16string digits;
-    digits.reserve(number.size());
-    for (char16_t c : number) {
-        if (c != u' ' && c != u'-') {
-            digits.push_back(c);
-        }
-    }
-    if (digits.starts_with(u'+')) {
-        digits.erase(0, 1);
-    } else if (digits.starts_with(u"00")) {
-        digits.erase(0, 2);
-    }
-    return digits;
-}
-
 namespace {
 
-// DialledDigits written into `buffer`; the part of a longer number that fits is what a
-// recorder's number field can hold anyway.
-template <size_t N>
-std::u16string_view DialledDigitsInto(std::u16string_view number, std::array<char16_t, N>& buffer) {
-    size_t n = 0;
-    for (char16_t c : number) {
-        if (c != u' ' && c != u'-' && n < N) {
-            buffer[n++] = c;
-        }
-    }
-    std::u16string_view digits(buffer.data(), n);
+bool IsNumberSeparator(char16_t c) {
+    return c == u' ' || c == u'-';
+}
+
+// One leading "+" or "00" dropped.
+std::u16string_view WithoutDialPrefix(std::u16string_view digits) {
     if (digits.starts_with(u'+')) {
         digits.remove_prefix(1);
     } else if (digits.starts_with(u"00")) {
@@ -113,7 +92,31 @@ std::u16string_view DialledDigitsInto(std::u16string_view number, std::array<cha
     return digits;
 }
 
+// DialledDigits written into `buffer`, without allocating; a number longer than the buffer is cut
+// (a recorder's number field is shorter).
+template <size_t N>
+std::u16string_view DialledDigitsInto(std::u16string_view number, std::array<char16_t, N>& buffer) {
+    size_t n = 0;
+    for (char16_t c : number) {
+        if (!IsNumberSeparator(c) && n < N) {
+            buffer[n++] = c;
+        }
+    }
+    return WithoutDialPrefix(std::u16string_view(buffer.data(), n));
+}
+
 }  // namespace
+
+std::u16string DialledDigits(std::u16string_view number) {
+    std::u16string digits;
+    digits.reserve(number.size());
+    for (char16_t c : number) {
+        if (!IsNumberSeparator(c)) {
+            digits.push_back(c);
+        }
+    }
+    return std::u16string(WithoutDialPrefix(digits));
+}
 
 RecordSearchText MakeRecordSearchText(const CallRecord& record, std::u16string_view startText,
                                       std::u16string_view remark) {
@@ -171,7 +174,7 @@ bool RecordMatcher::Matches(const RecordSearchText& text) const {
 
 bool RecordMatcher::Matches(RecordTexts& texts,
                             const std::function<void(RecordTexts&)>& fillRest) const {
-    std::array<char16_t, 128> digitBuffer{};
+    std::array<char16_t, 128> digitBuffer;
     std::u16string_view digits;
     bool digitsMade = false;
     bool restFilled = false;
