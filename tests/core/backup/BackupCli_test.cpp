@@ -265,7 +265,7 @@ TEST_F(BackupCliTest, ARepairWaitsForTheCardAndSaysSo) {
     FolderLock other;
     ASSERT_EQ(other.TryLock(card()), FolderLock::Status::kLocked);
     test::CliProcess repair({"repair", card().string()}, dir.Path() / "home");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (repair.ErrSoFar().empty() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }

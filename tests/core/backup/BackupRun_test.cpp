@@ -449,7 +449,10 @@ TEST(BackupRunTest, ARunWaitsForTheStoreWhileAnotherHoldsIt) {
         CardRecordsSource source(box.Store().cardRecords);
         summary = RunBackup(box.Settings(false), source, nullptr, &waits);
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!waits.waited && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_TRUE(waits.waited);
     EXPECT_TRUE(box.LogRecords(201108).empty());  // nothing written while the other holds it
     other.Unlock();

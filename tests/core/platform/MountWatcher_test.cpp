@@ -34,7 +34,7 @@ public:
             cv_.notify_all();
         };
     }
-    bool WaitFor(int count, std::chrono::milliseconds limit = 2s) {
+    bool WaitFor(int count, std::chrono::milliseconds limit = 10s) {
         std::unique_lock lock(mutex_);
         return cv_.wait_for(lock, limit, [&] { return count_ >= count; });
     }

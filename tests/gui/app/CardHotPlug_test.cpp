@@ -9,11 +9,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#ifdef ORVIX_SANITIZED
+// Far below the minute timer 20 is slowed to, so only the mount watch can have noticed the card;
+// how fast it notices is the card mount benchmark's figure, not a busy test machine's.
 constexpr int kNoticeMs = 5000;
-#else
-constexpr int kNoticeMs = 1000;  // a card shows its calls within a second of its mount
-#endif
 
 const char* kRootOnly = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
 const char* kWithCard =

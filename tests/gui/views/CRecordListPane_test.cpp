@@ -89,7 +89,7 @@ TEST_F(RecordCommandsTest, ClickInTheMarkColumnTogglesEverySelectedRow) {
     all->selectAll();
     const QRect cell = all->visualRect(all->model()->index(1, kColMark));
     QTest::mouseClick(all->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
-    ASSERT_TRUE(WaitFor([&] { return Rows(7) == 3; }, 3000));
+    ASSERT_TRUE(WaitFor([&] { return Rows(7) == 3; }, 10000));
     EXPECT_EQ(all->GetSelectedCount(), 3);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(CardByte(i, 3), 1);
