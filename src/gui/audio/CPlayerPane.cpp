@@ -762,15 +762,19 @@ void CPlayerPane::ApplyLanguage() {
     }
 }
 
-std::array<int, 6> CPlayerPane::ButtonNeeds() const {
+std::array<int, 6> CPlayerPane::ButtonNeeds(ButtonFit fit) const {
     // What each button needs for the longest text it shows: a play button also says "Pause".
     std::array<int, 6> needs{};
     for (size_t i = 0; i < buttons_.size(); ++i) {
         const int id = kButtons[i].id;
         const bool playsAMode = id == IDC_PLAY || id == IDC_PLAY_SELECTION || id == IDC_PLAY_MARKED;
-        needs[i] = buttons_[i]->WidthFor(Lang(kButtons[i].text));
+        auto width = [&](const QString& text) {
+            return fit == ButtonFit::kComfortable ? buttons_[i]->WidthFor(text)
+                                                  : buttons_[i]->LeastWidthFor(text);
+        };
+        needs[i] = width(Lang(kButtons[i].text));
         if (playsAMode) {
-            needs[i] = std::max(needs[i], buttons_[i]->WidthFor(Lang(kPauseText)));
+            needs[i] = std::max(needs[i], width(Lang(kPauseText)));
         }
     }
     return needs;
@@ -786,7 +790,7 @@ int CPlayerPane::SpeedBoxLeast() const {
 }
 
 std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
-    const std::array<int, 6> needs = ButtonNeeds();
+    const std::array<int, 6> needs = ButtonNeeds(ButtonFit::kComfortable);
     const int count = static_cast<int>(needs.size());
     const int equal = std::max(available / count, 0);
     std::array<int, 6> widths{};
@@ -797,16 +801,20 @@ std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
         }
         return widths;
     }
-    const int total = std::accumulate(needs.begin(), needs.end(), 0);
-    if (total <= available) {
-        // Each keeps what it needs and the rest is shared out, so no text is cut.
-        const int extra = available - total;
-        for (int i = 0; i < count; ++i) {
-            widths[i] = needs[i] + extra / count + (i < extra % count ? 1 : 0);
+    // Each keeps what it needs, with its text's blank margins or, short of room, without them,
+    // and the rest is shared out, so no text is cut.
+    for (const std::array<int, 6>& keep : {needs, ButtonNeeds(ButtonFit::kLeast)}) {
+        const int total = std::accumulate(keep.begin(), keep.end(), 0);
+        if (total <= available) {
+            const int extra = available - total;
+            for (int i = 0; i < count; ++i) {
+                widths[i] = keep[i] + extra / count + (i < extra % count ? 1 : 0);
+            }
+            return widths;
         }
-        return widths;
     }
     // Too narrow for every whole text: each gives up the same part of its need, and is elided.
+    const int total = std::accumulate(needs.begin(), needs.end(), 0);
     for (int i = 0; i < count; ++i) {
         widths[i] =
             static_cast<int>(static_cast<int64_t>(needs[i]) * std::max(available, 0) / total);
@@ -819,12 +827,18 @@ void CPlayerPane::LayOut(int cx, int cy) {
                           std::max(cy - kButtonHeight - 4, 0));
     const int count = static_cast<int>(buttons_.size());
     // The speed box closes the row, after Next. Where room is short it gives up its spare
-    // width, and then its place, before any button has to cut its text: [ and ] still work.
+    // width, the buttons then the blank beside their texts, and last the box its place, before
+    // any button has to cut its text: [ and ] still work.
     const int rowRoom = cx - 2 * kMargin - count * kButtonGap;
-    const std::array<int, 6> needs = ButtonNeeds();
-    const int spare = rowRoom - std::accumulate(needs.begin(), needs.end(), 0);
-    const bool speedShown = spare >= SpeedBoxLeast();
-    const int speedWidth = speedShown ? std::min(spare, speedBox_->sizeHint().width()) : 0;
+    const auto rest = [rowRoom](const std::array<int, 6>& needs) {
+        return rowRoom - std::accumulate(needs.begin(), needs.end(), 0);
+    };
+    const int speedLeast = SpeedBoxLeast();
+    const bool speedShown = rest(ButtonNeeds(ButtonFit::kLeast)) >= speedLeast;
+    const int speedWidth =
+        speedShown ? std::max(speedLeast, std::min(rest(ButtonNeeds(ButtonFit::kComfortable)),
+                                                   speedBox_->sizeHint().width()))
+                   : 0;
     speedBox_->setVisible(speedShown);
     const std::array<int, 6> widths =
         ButtonWidths(rowRoom - (speedShown ? speedWidth : -kButtonGap));

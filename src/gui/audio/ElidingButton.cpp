@@ -11,7 +11,7 @@ namespace orvix::gui {
 
 namespace {
 
-// Blank kept on each side of the text, so that a whole text does not touch the frame.
+// Blank kept on each side of the text while there is room, so that it does not crowd the frame.
 constexpr int kTextPadding = 4;
 
 }  // namespace
@@ -28,7 +28,7 @@ int ElidingButton::FrameWidth() const {
     initStyleOption(&option);
     option.rect = QRect(0, 0, 200, std::max(height(), 1));
     const QRect contents = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-    return option.rect.width() - contents.width() + 2 * kTextPadding;
+    return option.rect.width() - contents.width();
 }
 
 int ElidingButton::TextRoom() const {
@@ -36,6 +36,10 @@ int ElidingButton::TextRoom() const {
 }
 
 int ElidingButton::WidthFor(const QString& text) const {
+    return LeastWidthFor(text) + 2 * kTextPadding;
+}
+
+int ElidingButton::LeastWidthFor(const QString& text) const {
     return fontMetrics().horizontalAdvance(text) + FrameWidth();
 }
 

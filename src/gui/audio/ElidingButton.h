@@ -15,8 +15,10 @@ public:
     void SetFullText(const QString& text);
     // The text as painted at the current width.
     QString ShownText() const;
-    // The narrowest width that shows `text` whole.
+    // The width that shows `text` whole with a blank on each side.
     int WidthFor(const QString& text) const;
+    // The narrowest width that shows `text` whole.
+    int LeastWidthFor(const QString& text) const;
     // Room for the text inside the frame at the current width.
     int TextRoom() const;
     // The key that does what the button does ("Space"); shown in the tooltip.
@@ -31,6 +33,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The style's frame around the text, without our blank beside it.
     int FrameWidth() const;
     void SyncToolTip();
 

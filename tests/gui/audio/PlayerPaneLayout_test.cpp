@@ -1,10 +1,12 @@
 // The player pane at the widths the main window gives it, in the shipped languages: every button
 // shows its whole text (or, when the pane is too narrow, cuts it with "…" and offers the whole text
-// as tooltip), every time-strip item lies whole inside the strip, and a right-to-left language
-// mirrors the button row as it mirrors the rest of the window.
+// as tooltip), the speed box keeps its place beside them, every time-strip item lies whole inside
+// the strip, and a right-to-left language mirrors the button row as it mirrors the rest of the
+// window.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <fstream>
 #include <memory>
@@ -111,6 +113,13 @@ TEST_F(PlayerLayoutTest, ButtonsAndTimeStripStayWholeAtWindowWidths) {
                 EXPECT_LE(metrics.horizontalAdvance(Lang(kPauseText)), button->TextRoom());
             }
         }
+        // The speed box keeps its place after Next, its speed whole, at any width a window has.
+        const QComboBox* speed = pane.SpeedBox();
+        EXPECT_TRUE(speed->isVisibleTo(&pane)) << "the speed box is shown";
+        EXPECT_TRUE(paneRect.contains(speed->geometry()));
+        EXPECT_FALSE(speed->geometry().intersects(Button(kRow[std::size(kRow) - 1])->geometry()));
+        EXPECT_LE(speed->fontMetrics().horizontalAdvance(speed->currentText()) + 24,
+                  speed->width());
 
         CWaveformCtrl* wave = pane.Waveform();
         const QFontMetrics stripMetrics(wave->StripFont());
