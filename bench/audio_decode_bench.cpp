@@ -5,9 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 
+#include "common/VersusSox.h"
 #include "core/audio/DecodeJob.h"
 #include "core/audio/RecordingFile.h"
 #include "support/TempDir.h"
@@ -15,8 +15,6 @@
 #include "support/audio/PeerDecoders.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const orvix::test::LongRecordings& Recordings() {
     static orvix::test::TempDir dir;
@@ -41,41 +39,15 @@ size_t DecodeWhole(const std::filesystem::path& path, int threads) {
     return count;
 }
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
-
 void CompareWithSox(benchmark::State& state, const std::filesystem::path& ours, int threads,
                     const std::string& soxInput) {
-    if (!orvix::test::HaveProgram("sox")) {
-        state.SkipWithError("sox is not installed");
-        return;
-    }
-    double oursTotal = 0;
-    double soxTotal = 0;
-    for (auto _ : state) {
-        auto start = Clock::now();
-        size_t samples = DecodeWhole(ours, threads);
-        double oursSeconds = Seconds(Clock::now() - start);
-        state.SetIterationTime(oursSeconds);
-        if (samples < size_t{3600} * 8000) {
-            state.SkipWithError("decoded too few samples");
-            return;
-        }
-        start = Clock::now();
-        int status = orvix::test::RunCommand("sox -q " + soxInput +
-                                             " -t raw -e signed-integer -b 16 -L /dev/null");
-        soxTotal += Seconds(Clock::now() - start);
-        oursTotal += oursSeconds;
-        if (status != 0) {
-            state.SkipWithError("sox failed");
-            return;
-        }
-    }
-    double n = static_cast<double>(state.iterations());
-    state.counters["ours_s"] = oursTotal / n;
-    state.counters["sox_s"] = soxTotal / n;
-    state.counters["ours_per_sox"] = oursTotal / soxTotal;
+    orvix::bench::TimeAgainstSox(
+        state,
+        [&]() -> std::string {
+            return DecodeWhole(ours, threads) < size_t{3600} * 8000 ? "decoded too few samples"
+                                                                    : "";
+        },
+        "sox -q " + soxInput + " -t raw -e signed-integer -b 16 -L /dev/null");
 }
 
 void BM_DecodeGsmHour(benchmark::State& state) {

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <string>
 
+#include "common/BenchTiming.h"
 #include "core/backup/BackupRun.h"
 #include "support/backup/BackupSandbox.h"
 
@@ -27,14 +28,10 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-size_t EnvSize(const char* name, size_t fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && std::atol(value) > 0 ? static_cast<size_t>(std::atol(value))
-                                                    : fallback;
-}
+using orvix::bench::EnvSize;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
+    return orvix::bench::SecondsOf(to - from);
 }
 
 void FillCard(orvix::test::BackupSandbox& box, size_t files, size_t bytes) {

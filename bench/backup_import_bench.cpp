@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/BenchTiming.h"
 #include "core/backup/DirectoryScanner.h"
 #include "core/backup/ImportRun.h"
 #include "core/store/RecordStore.h"
@@ -19,14 +20,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-size_t EnvSize(const char* name, size_t fallback) {
-    const char* value = std::getenv(name);
-    return value != nullptr && std::atol(value) > 0 ? static_cast<size_t>(std::atol(value))
-                                                    : fallback;
-}
+using orvix::bench::EnvSize;
 
 double Seconds(Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
+    return orvix::bench::SecondsOf(to - from);
 }
 
 void BM_ImportAgainstListing(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "common/BenchTiming.h"
 #include "core/audio/CWaveOutPlayer.h"
 #include "core/audio/CaptureSink.h"
 #include "core/settings/Settings.h"
@@ -26,9 +27,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+using orvix::bench::SecondsOf;
 
 // The recordings lie in the backup folder: the player finds none outside it or a card.
 const orvix::test::LongRecordings& Recordings() {
@@ -86,24 +85,24 @@ void BM_OpenGsmHourInPlayer(benchmark::State& state) {
         const auto start = Clock::now();
         pane->LoadRecord(record);
         auto last = Clock::now();
-        double stall = Seconds(last - start);
+        double stall = SecondsOf(last - start);
         double firstDrawn = -1;
         while (pane->PlayStateValue() != CPlayerPane::PLAY_PLAYING) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             const auto now = Clock::now();
-            stall = std::max(stall, Seconds(now - last));
+            stall = std::max(stall, SecondsOf(now - last));
             last = now;
             if (firstDrawn < 0 && AnyWaveform(pane->Waveform()->grab().toImage().convertToFormat(
                                       QImage::Format_RGB32))) {
-                firstDrawn = Seconds(now - start);
+                firstDrawn = SecondsOf(now - start);
             }
-            if (Seconds(now - start) > 60) {
+            if (SecondsOf(now - start) > 60) {
                 state.SkipWithError("the open did not finish");
                 return;
             }
             QThread::usleep(200);
         }
-        const double open = Seconds(Clock::now() - start);
+        const double open = SecondsOf(Clock::now() - start);
         state.SetIterationTime(open);
         openTotal += open;
         worstStall = std::max(worstStall, stall);
@@ -113,7 +112,7 @@ void BM_OpenGsmHourInPlayer(benchmark::State& state) {
         const int status = orvix::test::RunCommand("sox -q -t gsm -r 8000 -c 1 " +
                                                    orvix::test::ShellQuote(r.gsmFrames.string()) +
                                                    " -t raw -e signed-integer -b 16 -L /dev/null");
-        soxTotal += Seconds(Clock::now() - soxStart);
+        soxTotal += SecondsOf(Clock::now() - soxStart);
         if (status != 0) {
             state.SkipWithError("sox failed");
             return;

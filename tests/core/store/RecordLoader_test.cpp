@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -153,9 +154,38 @@ protected:
         store.SetBackupPath(sandbox.BackupPath());
     }
 
+    // A card "card" whose call log holds `records` copies of one call.
+    void WriteCardOfOneCall(int records) {
+        if (card_.empty()) {
+            card_ = sandbox.AddCard("card");
+        }
+        test::CardEntry e;
+        e.path = test::RecorderPath(0, e, 15);
+        test::WriteFileBytes(card_ / "CallLog.dat",
+                             test::Concat(std::vector<std::vector<uint8_t>>(
+                                 static_cast<size_t>(records), test::Type0Record(e))));
+    }
+
+    // A card load of its own, held by its events at `hold`.
+    struct HeldCardLoad {
+        HeldCardLoad(test::StoreSandbox& sandbox, EventLog::Hold hold)
+            : store(sandbox.Volumes()),
+              log(store),
+              loader(store, &log, sandbox.Volumes(), FastOptions()) {
+            log.hold = hold;
+            loader.DetectCard();
+        }
+        RecordStore store;
+        EventLog log;
+        RecordLoader loader;
+    };
+
     test::StoreSandbox sandbox;
     RecordStore store;
     EventLog events;
+
+private:
+    std::filesystem::path card_;
 };
 
 TEST_F(RecordLoaderTest, LoadsTheCardAndDistributesIt) {
@@ -512,19 +542,13 @@ TEST_F(RecordLoaderTest, StopEndsALoadAtItsNextCheckAndWaitsForIt) {
         {"distributing on a thread of its own", Hold::kRows, 20000},
         {"distributing on the loader thread", Hold::kRows, int(kDistributionThreadThreshold)},
     };
-    auto card = sandbox.AddCard("card");
-    test::CardEntry e;
-    e.path = test::RecorderPath(0, e, 15);
-    const auto one = test::Type0Record(e);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::WriteFileBytes(card / "CallLog.dat",
-                             test::Concat(std::vector<std::vector<uint8_t>>(c.records, one)));
-        RecordStore cardStore(sandbox.Volumes());
-        EventLog log(cardStore);
-        log.hold = c.hold;
-        RecordLoader loader(cardStore, &log, sandbox.Volumes(), FastOptions());
-        loader.DetectCard();
+        WriteCardOfOneCall(c.records);
+        HeldCardLoad load(sandbox, c.hold);
+        RecordStore& cardStore = load.store;
+        EventLog& log = load.log;
+        RecordLoader& loader = load.loader;
         ASSERT_TRUE(log.WaitHeld());
         loader.Stop();
 
@@ -562,19 +586,13 @@ TEST_F(RecordLoaderTest, CancelledCardLoadEndsWithoutItsPartialList) {
         {"distributing on a thread of its own", Hold::kRows, 20000, 1},
         {"distributing on the loader thread", Hold::kRows, int(kDistributionThreadThreshold), 1},
     };
-    auto card = sandbox.AddCard("card");
-    test::CardEntry e;
-    e.path = test::RecorderPath(0, e, 15);
-    const auto one = test::Type0Record(e);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        test::WriteFileBytes(card / "CallLog.dat",
-                             test::Concat(std::vector<std::vector<uint8_t>>(c.records, one)));
-        RecordStore cardStore(sandbox.Volumes());
-        EventLog log(cardStore);
-        log.hold = c.hold;
-        RecordLoader loader(cardStore, &log, sandbox.Volumes(), FastOptions());
-        loader.DetectCard();
+        WriteCardOfOneCall(c.records);
+        HeldCardLoad load(sandbox, c.hold);
+        RecordStore& cardStore = load.store;
+        EventLog& log = load.log;
+        RecordLoader& loader = load.loader;
         ASSERT_TRUE(log.WaitHeld());
         const size_t rowsBeforeCancel = log.rows.size();
         loader.CancelCardLoad();
