@@ -39,7 +39,7 @@ void FillCard(orvix::test::BackupSandbox& box, size_t files, size_t bytes) {
         orvix::test::CardRecordEntry entry;
         entry.day = static_cast<int>(1 + i % 28);
         entry.hour = static_cast<int>(i / 28 % 24);
-        entry.minute = static_cast<int>(i / size_t{28 * 24} % 60);
+        entry.minute = static_cast<int>(i / (size_t{28} * 24) % 60);
         entry.number = u"5551234";
         char path[64];
         std::snprintf(path, sizeof path, "201108\\201108%02d%02d%02d15-I-5551234.wav", entry.day,
