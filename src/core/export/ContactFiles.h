@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/export/OutlookContact.h"
+#include "core/store/OutlookContact.h"
 
 namespace orvix {
 

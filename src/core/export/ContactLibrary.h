@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#include "core/export/OutlookContact.h"
 #include "core/store/ContactList.h"
+#include "core/store/OutlookContact.h"
 
 extern "C" {
 

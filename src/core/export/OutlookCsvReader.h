@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/export/OutlookContact.h"
+#include "core/store/OutlookContact.h"
 
 namespace orvix {
 

@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/export/OutlookContact.h"
+#include "core/store/OutlookContact.h"
 #include "core/store/PhoneNumberKey.h"
 
 namespace orvix {
