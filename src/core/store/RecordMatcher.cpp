@@ -74,10 +74,6 @@ bool Contains(std::u16string_view text, std::u16string_view part) {
     return text.find(part) != std::u16string_view::npos;
 }
 
-}  // namespace
-
-namespace {
-
 bool IsNumberSeparator(char16_t c) {
     return c == u' ' || c == u'-';
 }
@@ -115,7 +111,8 @@ std::u16string DialledDigits(std::u16string_view number) {
             digits.push_back(c);
         }
     }
-    return std::u16string(WithoutDialPrefix(digits));
+    digits.erase(0, digits.size() - WithoutDialPrefix(digits).size());
+    return digits;
 }
 
 RecordSearchText MakeRecordSearchText(const CallRecord& record, std::u16string_view startText,

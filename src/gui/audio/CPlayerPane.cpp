@@ -789,8 +789,8 @@ int CPlayerPane::SpeedBoxLeast() const {
     return text + kSpeedArrowRoom;
 }
 
-std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
-    const std::array<int, 6> needs = ButtonNeeds(ButtonFit::kComfortable);
+std::array<int, 6> CPlayerPane::ButtonWidths(int available, const std::array<int, 6>& needs,
+                                             const std::array<int, 6>& leastNeeds) {
     const int count = static_cast<int>(needs.size());
     const int equal = std::max(available / count, 0);
     std::array<int, 6> widths{};
@@ -803,7 +803,7 @@ std::array<int, 6> CPlayerPane::ButtonWidths(int available) const {
     }
     // Each keeps what it needs, with its text's blank margins or, short of room, without them,
     // and the rest is shared out, so no text is cut.
-    for (const std::array<int, 6>& keep : {needs, ButtonNeeds(ButtonFit::kLeast)}) {
+    for (const std::array<int, 6>& keep : {needs, leastNeeds}) {
         const int total = std::accumulate(keep.begin(), keep.end(), 0);
         if (total <= available) {
             const int extra = available - total;
@@ -833,15 +833,15 @@ void CPlayerPane::LayOut(int cx, int cy) {
     const auto rest = [rowRoom](const std::array<int, 6>& needs) {
         return rowRoom - std::accumulate(needs.begin(), needs.end(), 0);
     };
+    const std::array<int, 6> needs = ButtonNeeds(ButtonFit::kComfortable);
+    const std::array<int, 6> leastNeeds = ButtonNeeds(ButtonFit::kLeast);
     const int speedLeast = SpeedBoxLeast();
-    const bool speedShown = rest(ButtonNeeds(ButtonFit::kLeast)) >= speedLeast;
+    const bool speedShown = rest(leastNeeds) >= speedLeast;
     const int speedWidth =
-        speedShown ? std::max(speedLeast, std::min(rest(ButtonNeeds(ButtonFit::kComfortable)),
-                                                   speedBox_->sizeHint().width()))
-                   : 0;
+        speedShown ? std::max(speedLeast, std::min(rest(needs), speedBox_->sizeHint().width())) : 0;
     speedBox_->setVisible(speedShown);
     const std::array<int, 6> widths =
-        ButtonWidths(rowRoom - (speedShown ? speedWidth : -kButtonGap));
+        ButtonWidths(rowRoom - (speedShown ? speedWidth : -kButtonGap), needs, leastNeeds);
     const QRect pane(0, 0, cx, cy);
     int x = kMargin;
     for (int i = 0; i < count; ++i) {

@@ -162,11 +162,12 @@ private:
     void HighlightRow(bool on);
     void FindCurrentRowAgain();
     void LayOut(int cx, int cy);
-    // Widths of the six buttons in a row `available` pixels wide (see the .cpp).
-    std::array<int, 6> ButtonWidths(int available) const;
     // Comfortable: whole texts with a blank beside them; least: whole texts, nothing more.
     enum class ButtonFit { kComfortable, kLeast };
     std::array<int, 6> ButtonNeeds(ButtonFit fit) const;
+    // Widths of the six buttons in a row `available` pixels wide, from their needs (see the .cpp).
+    static std::array<int, 6> ButtonWidths(int available, const std::array<int, 6>& needs,
+                                           const std::array<int, 6>& leastNeeds);
     // The narrowest the speed box gets: its longest speed still whole.
     int SpeedBoxLeast() const;
     // Draws the waveform again at its present size once the sizing has settled.
