@@ -17,6 +17,7 @@ packages=(
     desktop-file-utils appstream lintian dpkg-dev groff-base dbus
     qt6-charts-dev
     libsoundtouch-dev
+    librapidcheck-dev
 )
 
 missing=()
