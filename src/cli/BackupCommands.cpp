@@ -44,6 +44,9 @@ const char* ResultWord(const BackupRecordResult& r) {
     if (r.Appended()) {
         return "appended";
     }
+    if (r.Skipped()) {
+        return "deleted, skipped";
+    }
     return r.ReachedStore() ? "in store" : "failed";
 }
 
@@ -99,7 +102,7 @@ int RunBackup(const BackupArgs& args) {
         if (r.cardFileKept) {
             std::cerr << "orvix-cli: " << r.cardPath
                       << ": copied, but could not be removed from the card\n";
-        } else if (!r.ReachedStore()) {
+        } else if (!r.ReachedStore() && !r.Skipped()) {
             std::cerr << "orvix-cli: " << r.cardPath
                       << ": not appended: " << BackupOutcomeText(r.outcome) << '\n';
         }
@@ -131,8 +134,11 @@ int RunBackup(const BackupArgs& args) {
             .Field("notMoved", static_cast<int64_t>(summary.notMoved))
             .Field("flushed", !summary.flushFailed)
             .Field("callLogDeleted", summary.callLogDeleted)
-            .Field("callLogChanged", summary.callLogChanged)
-            .EndObject();
+            .Field("callLogChanged", summary.callLogChanged);
+        if (summary.deleted > 0) {
+            json.Field("deleted", static_cast<int64_t>(summary.deleted));
+        }
+        json.EndObject();
     } else {
         for (const auto& r : collector.results) {
             std::cout << ResultWord(r) << "  " << r.cardPath;
@@ -145,6 +151,9 @@ int RunBackup(const BackupArgs& args) {
                   << " already in the store, " << summary.failed << " failed";
         if (args.move) {
             std::cout << ", " << summary.notMoved << " copied but not moved";
+        }
+        if (summary.deleted > 0) {
+            std::cout << ", " << summary.deleted << " deleted records skipped";
         }
         std::cout << (summary.callLogDeleted ? "; the card's call log was deleted" : "") << '\n';
     }

@@ -3,8 +3,9 @@
 // 1 for input it cannot use, 2 for an operation that failed part-way; a bad command line exits 1
 // for these first commands (kExitBadArgumentsOfFirstCommands) and 2 for commands added since.
 // The record commands (query, mark, delete) keep 2 for a bad command line alone and exit 3 when
-// the work was not done or not all of it (each documents its codes in its --help). Every command
-// exits 3 when memory runs out (kExitOutOfMemory).
+// the work was not done or not all of it (each documents its codes in its --help). backups
+// --check exits 4 when the store holds calls more than once. Every command exits 3 when memory
+// runs out (kExitOutOfMemory).
 #include "cli/CommandLine.h"
 
 namespace orvix::cli {

@@ -26,6 +26,10 @@ const char* BackupOutcomeText(BackupOutcome outcome) {
             return "the month's call log could not be read or written";
         case BackupOutcome::kSameFile:
             return "the card file is the backup store's copy itself";
+        case BackupOutcome::kDeletedRecord:
+            return "deleted; not backed up";
+        case BackupOutcome::kRecordingGone:
+            return "the recording the card logged is not on the card (was the card removed?)";
     }
     return "unknown";
 }

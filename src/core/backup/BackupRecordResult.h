@@ -19,6 +19,9 @@ enum class BackupOutcome {
                            // keeps it
     kLogNotWritable,       // the month's log could not be read or written; nothing was left
     kSameFile,             // the card file is the store's copy itself (reached through a link)
+    kDeletedRecord,        // flagged deleted: never backed up
+    kRecordingGone,        // the card logged a recording (or the card went away) but it is not
+                           // there now: no placeholder stands for it
 };
 
 struct BackupRecordResult {
@@ -32,6 +35,7 @@ struct BackupRecordResult {
     bool cardFileKept = false;
 
     bool Appended() const { return outcome == BackupOutcome::kAppended; }
+    bool Skipped() const { return outcome == BackupOutcome::kDeletedRecord; }
     // Safe in the store, now or from an earlier run.
     bool ReachedStore() const {
         return outcome == BackupOutcome::kAppended || outcome == BackupOutcome::kAlreadyInStore;

@@ -3,15 +3,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <system_error>
 
 #include "core/backup/BackupRunListener.h"
+#include "core/backup/CallIdentity.h"
 #include "core/backup/MakeRecordingName.h"
 #include "core/backup/SafeFileCopy.h"
 #include "core/platform/CrashPoint.h"
 #include "core/platform/TextCodec.h"
+#include "core/store/CardWriteBack.h"
 
 namespace orvix {
 
@@ -172,19 +175,10 @@ std::optional<BackupOutcome> BackupRecordWriter::PlaceCopy(const BackupName& nam
     return BackupOutcome::kCopyFailed;
 }
 
-// The stand-in for a recording that is not on the card: a copy no record names yet (its record
-// was lost to a crash, and the card's file went after it), else an empty placeholder.
+// An empty placeholder for a call without recording, under the first name no record holds.
 std::optional<BackupOutcome> BackupRecordWriter::PlacePlaceholder(const BackupName& name,
                                                                   const MonthLogIndex& index,
                                                                   fs::path& placed) {
-    const fs::path copy = target_.layout.CopyPath(name);
-    if (!index.Claims(copy.string())) {
-        File existing = OpenStoreFile(copy);
-        if (existing.IsOpen() && existing.Size() > 0) {
-            placed = copy;
-            return std::nullopt;
-        }
-    }
     for (int number = 1; number <= kMaxCopyNumber; ++number) {
         placed = target_.layout.PlaceholderPath(name, number);
         if (!FitsFilePath(placed)) {
@@ -226,10 +220,176 @@ void BackupRecordWriter::RemoveCardFile(const CardFile& card, BackupRecordResult
     }
 }
 
+std::optional<BackupOutcome> BackupRecordWriter::ReadyToPlace(const BackupName& name) {
+    if (!FitsFilePath(target_.layout.CopyPath(name))) {
+        return BackupOutcome::kPathTooLong;
+    }
+    if (!DayFolderReady(name)) {
+        return BackupOutcome::kCopyFailed;
+    }
+    return std::nullopt;
+}
+
+bool BackupRecordWriter::Append(const CallRecord& record, const BackupName& name,
+                                const fs::path& placed, MonthLogIndex& index,
+                                BackupRecordResult& result) {
+    result.destination = placed.string();
+    CallRecord stored = record;
+    SetFieldText(stored.filePath, Utf8ToUtf16(result.destination));
+    auto position = logs_.Append(target_.layout.LogPath(name), stored);
+    if (!position) {
+        // Without its record a file made now would only stand in the store unnamed.
+        if (madeHere_) {
+            ::unlink(placed.c_str());
+        }
+        result.outcome = BackupOutcome::kLogNotWritable;
+        return false;
+    }
+    CrashPoint("backup: record appended");
+    stored.index = *position;
+    index.Add(stored);
+    result.index = *position;
+    result.outcome = BackupOutcome::kAppended;
+    if (target_.backupRecords != nullptr) {
+        target_.backupRecords->Append(std::make_unique<CallRecord>(stored));
+    }
+    return true;
+}
+
+// The placeholder record of an earlier run, whose recording is on the card now, is flagged
+// deleted before the copy's record is appended: a crash in between leaves the call to the next
+// run (the copy, which no record names, is taken again), never in the store twice.
+bool BackupRecordWriter::RetirePlaceholderRecord(const BackupName& name,
+                                                 const CallRecord& placeholder) {
+    if (!FlushStore() ||
+        DeleteBackupRecordAt(target_.layout.LogPath(name), placeholder.index) != 1) {
+        return false;
+    }
+    CrashPoint("backup: placeholder record flagged");
+    return true;
+}
+
+// The empty placeholder file a retired record named, unless a record still names it.
+void BackupRecordWriter::RemovePlaceholderFile(const CallRecord& placeholder,
+                                               const MonthLogIndex& index) {
+    const std::string path = FieldUtf8(placeholder.filePath);
+    if (!path.ends_with(kPlaceholderSuffix) || index.Claims(path)) {
+        return;
+    }
+    File file = OpenStoreFile(path);
+    auto identity = file.IsOpen() && file.Size() == 0 ? IdentityOf(file) : std::nullopt;
+    file.Close();
+    if (identity && RemoveNoFollow(target_.layout.Root(), path, *identity)) {
+        CrashPoint("backup: placeholder removed");
+    }
+}
+
+void BackupRecordWriter::BackUpRecording(const CallRecord& record, const BackupName& name,
+                                         const CardFile& card, MonthLogIndex& index,
+                                         BackupRecordResult& result) {
+    const std::string key = RecordingKeyOf(record).value_or(name.name);
+    const std::vector<CallRecord> stored = index.RecordsOfRecording(key);
+    auto copy = std::find_if(stored.begin(), stored.end(),
+                             [](const CallRecord& r) { return !NamesPlaceholder(r); });
+    if (copy != stored.end()) {
+        result.destination = FieldUtf8(copy->filePath);
+        result.outcome = CheckLoggedCopy(result.destination, card);
+        if (result.outcome == BackupOutcome::kAlreadyInStore) {
+            RemoveCardFile(card, result);
+        }
+        return;
+    }
+    if (auto failed = ReadyToPlace(name)) {
+        result.outcome = *failed;
+        return;
+    }
+    fs::path placed;
+    madeHere_ = false;
+    if (auto failed = PlaceCopy(name, index, card, placed)) {
+        result.destination = placed.string();
+        result.outcome = *failed;
+        return;
+    }
+    if (!stored.empty() && !RetirePlaceholderRecord(name, stored.front())) {
+        if (madeHere_) {
+            ::unlink(placed.c_str());
+        }
+        result.destination = placed.string();
+        result.outcome = BackupOutcome::kLogNotWritable;
+        return;
+    }
+    if (!Append(record, name, placed, index, result)) {
+        return;
+    }
+    if (!stored.empty()) {
+        RemovePlaceholderFile(stored.front(), index);
+    }
+    RemoveCardFile(card, result);
+}
+
+void BackupRecordWriter::BackUpWithoutRecording(const CallRecord& record, const BackupName& name,
+                                                bool namedOnCard, const CardFile& card,
+                                                MonthLogIndex& index, BackupRecordResult& result) {
+    const std::string key = RecordingKeyOf(record).value_or(name.name);
+    const std::vector<CallRecord> stored = index.RecordsOfRecording(key);
+    auto copy = std::find_if(stored.begin(), stored.end(),
+                             [](const CallRecord& r) { return !NamesPlaceholder(r); });
+    if (copy != stored.end()) {
+        result.destination = FieldUtf8(copy->filePath);  // moved off the card by an earlier run
+        result.outcome = BackupOutcome::kAlreadyInStore;
+        return;
+    }
+    // A copy no record names yet: its record was lost to a crash, and the card's file went after
+    // it.
+    const fs::path unclaimed = target_.layout.CopyPath(name);
+    if (!index.Claims(unclaimed.string())) {
+        File existing = OpenStoreFile(unclaimed);
+        if (existing.IsOpen() && existing.Size() > 0) {
+            madeHere_ = false;
+            Append(record, name, unclaimed, index, result);
+            return;
+        }
+    }
+    const std::string who = NoRecordingKeyOf(record);
+    const size_t occurrence = ++seenWithoutRecording_[who];
+    const std::vector<CallRecord> placeholders = index.PlaceholdersOf(who);
+    if (occurrence <= placeholders.size()) {
+        result.destination = FieldUtf8(placeholders[occurrence - 1].filePath);
+        result.outcome = BackupOutcome::kAlreadyInStore;
+        return;
+    }
+    // The card logged a recording under the name it gave, or the card itself has gone: a
+    // placeholder would stand for a call that has its recording somewhere.
+    std::error_code ec;
+    const bool cardGone = !fs::is_regular_file(fs::symlink_status(card.root / "CallLog.dat", ec));
+    if (cardGone || (namedOnCard && record.recordSeconds > 0)) {
+        result.outcome = BackupOutcome::kRecordingGone;
+        return;
+    }
+    if (auto failed = ReadyToPlace(name)) {
+        result.outcome = *failed;
+        return;
+    }
+    fs::path placed;
+    madeHere_ = false;
+    if (auto failed = PlacePlaceholder(name, index, placed)) {
+        result.destination = placed.string();
+        result.outcome = *failed;
+        return;
+    }
+    Append(record, name, placed, index, result);
+}
+
 BackupRecordResult BackupRecordWriter::BackUp(CallRecord& record) {
     BackupRecordResult result;
+    if (record.valid != 1) {
+        result.cardPath = Utf16ToUtf8(WholeCardPath(record));
+        result.outcome = BackupOutcome::kDeletedRecord;
+        return result;
+    }
     BackupName name = BackupNameOf(record);
-    if (name.status == BackupNameStatus::kNoDash) {
+    const bool namedOnCard = name.status != BackupNameStatus::kNoDash;
+    if (!namedOnCard) {
         MakeRecordingName(record);
         name = BackupNameOf(record);
     }
@@ -239,8 +399,7 @@ BackupRecordResult BackupRecordWriter::BackUp(CallRecord& record) {
                                                                   : BackupOutcome::kUnsafeName;
         return result;
     }
-    const BackupStoreLayout& layout = target_.layout;
-    result.destination = layout.CopyPath(name).string();
+    result.destination = target_.layout.CopyPath(name).string();
     if (target_.listener != nullptr) {
         target_.listener->DestinationChosen(result.destination);
     }
@@ -255,54 +414,11 @@ BackupRecordResult BackupRecordWriter::BackUp(CallRecord& record) {
         result.outcome = BackupOutcome::kLogNotWritable;
         return result;
     }
-    if (auto logged = index->FileOf(record)) {
-        result.destination = *logged;
-        result.outcome =
-            card.file.IsOpen() ? CheckLoggedCopy(*logged, card) : BackupOutcome::kAlreadyInStore;
-        if (result.outcome == BackupOutcome::kAlreadyInStore) {
-            RemoveCardFile(card, result);
-        }
-        return result;
+    if (card.file.IsOpen()) {
+        BackUpRecording(record, name, card, *index, result);
+    } else {
+        BackUpWithoutRecording(record, name, namedOnCard, card, *index, result);
     }
-
-    if (!FitsFilePath(layout.CopyPath(name))) {
-        result.outcome = BackupOutcome::kPathTooLong;
-        return result;
-    }
-    if (!DayFolderReady(name)) {
-        result.outcome = BackupOutcome::kCopyFailed;
-        return result;
-    }
-    fs::path placed;
-    madeHere_ = false;
-    auto failed = card.file.IsOpen() ? PlaceCopy(name, *index, card, placed)
-                                     : PlacePlaceholder(name, *index, placed);
-    result.destination = placed.string();
-    if (failed) {
-        result.outcome = *failed;
-        return result;
-    }
-
-    CallRecord stored = record;
-    SetFieldText(stored.filePath, Utf8ToUtf16(result.destination));
-    auto position = logs_.Append(layout.LogPath(name), stored);
-    if (!position) {
-        // Without its record a file made now would only stand in the store unnamed.
-        if (madeHere_) {
-            ::unlink(placed.c_str());
-        }
-        result.outcome = BackupOutcome::kLogNotWritable;
-        return result;
-    }
-    CrashPoint("backup: record appended");
-    stored.index = *position;
-    index->Add(stored);
-    result.index = *position;
-    result.outcome = BackupOutcome::kAppended;
-    if (target_.backupRecords != nullptr) {
-        target_.backupRecords->Append(std::make_unique<CallRecord>(stored));
-    }
-    RemoveCardFile(card, result);
     return result;
 }
 

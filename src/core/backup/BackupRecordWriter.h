@@ -1,13 +1,20 @@
 #pragma once
 // Records into the backup store, one at a time: a record's recording is copied (or moved) to
-// root\YYYYMM\YYYYMMDD\<name>, or an empty "<name>.tmp" placeholder stands for a recording that is
-// not on the card, and the record, its `filePath` naming that file, is appended to the month's
-// CallLogBK.dat and to `backupRecords`.
+// root\YYYYMM\YYYYMMDD\<name>, or an empty "<name>.tmp" placeholder stands for a call without
+// recording, and the record, its `filePath` naming that file, is appended to the month's
+// CallLogBK.dat and to `backupRecords`. Records flagged deleted are never backed up. A recording
+// the card logged (a card path naming it and its length in recordSeconds) that is not on the card
+// now, or a card that has gone (no CallLog.dat at its root), is a failure, never a placeholder,
+// unless the store already holds the call.
 //
 // Whether a record is already backed up is decided from the month's log and the files together,
-// so a run stopped at any point and run again completes the job and adds nothing twice:
+// by the call's identity (CallIdentity.h), so a run stopped at any point and run again completes
+// the job and adds nothing twice:
 //  - a call the log holds is not appended again; its copy is checked (and, cut short by a crash,
 //    copied again) before a move deletes the card's file;
+//  - a call the log holds only as a placeholder, whose recording is on the card now, gets its
+//    copy: the placeholder's record is flagged deleted, the copy's appended, the placeholder
+//    removed;
 //  - a copy in the store that no record names yet (the run died before appending) is taken when
 //    it holds the card file's bytes, and its record appended;
 //  - a different file under the name, or a name another call's record holds, never counts as
@@ -71,6 +78,18 @@ private:
                                                   const MonthLogIndex& index,
                                                   std::filesystem::path& placed);
     bool DayFolderReady(const BackupName& name);
+    std::optional<BackupOutcome> ReadyToPlace(const BackupName& name);
+    bool Append(const CallRecord& record, const BackupName& name,
+                const std::filesystem::path& placed, MonthLogIndex& index,
+                BackupRecordResult& result);
+    bool RetirePlaceholderRecord(const BackupName& name, const CallRecord& placeholder);
+    void RemovePlaceholderFile(const CallRecord& placeholder, const MonthLogIndex& index);
+    void BackUpRecording(const CallRecord& record, const BackupName& name, const CardFile& card,
+                         MonthLogIndex& index, BackupRecordResult& result);
+    // `namedOnCard`: the card path named a recording before the record was given a name here.
+    void BackUpWithoutRecording(const CallRecord& record, const BackupName& name, bool namedOnCard,
+                                const CardFile& card, MonthLogIndex& index,
+                                BackupRecordResult& result);
     void RemoveCardFile(const CardFile& card, BackupRecordResult& result);
 
     const BackupTarget& target_;
@@ -78,7 +97,10 @@ private:
     std::map<std::string, MonthLogIndex> indexes_;                 // by YYYYMM
     std::map<std::string, std::optional<std::string>> cardRoots_;  // by "X:\"
     std::set<std::string> readyDays_;  // YYYYMMDD folders made and checked this run
-    bool madeHere_ = false;            // the record's copy or placeholder was made by this call
+    // How often this run met each call without recording (NoRecordingKeyOf): the n-th is in the
+    // store when the store holds n placeholders of that call.
+    std::map<std::string, size_t> seenWithoutRecording_;
+    bool madeHere_ = false;  // the record's copy or placeholder was made by this call
 };
 
 }  // namespace orvix

@@ -108,6 +108,8 @@ BackupRunSummary RunBackup(const BackupRunSettings& settings, BackupSource& sour
             ++summary.appended;
         } else if (result.ReachedStore()) {
             ++summary.alreadyInStore;
+        } else if (result.Skipped()) {
+            ++summary.deleted;
         } else {
             ++summary.failed;
         }

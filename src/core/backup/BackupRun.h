@@ -29,7 +29,7 @@
 namespace orvix {
 
 struct BackupRunSettings {
-    std::string backupPath;  // the `BackupPath` setting's value, ending in a separator
+    std::string backupPath;  // the `BackupPath` setting's value (BackupStoreFolder)
     int devType = 0;
     bool move = false;
     std::filesystem::path cardLogPath;  // native path of the card's CallLog.dat; its folder is
@@ -53,7 +53,8 @@ struct BackupRunSummary {
     size_t records = 0;  // records the run went through
     size_t appended = 0;
     size_t alreadyInStore = 0;
-    size_t failed = 0;         // neither appended nor in the store before
+    size_t deleted = 0;        // flagged deleted, so not backed up
+    size_t failed = 0;         // neither appended nor in the store before, nor deleted
     size_t notMoved = 0;       // a move's records in the store whose recording stayed on the card
     bool flushFailed = false;  // the disk reported a failure when the store was flushed
     bool callLogDeleted = false;

@@ -81,8 +81,8 @@ std::optional<BackupStoreLayout> BackupStoreLayout::For(std::string_view backupP
     if (backupPath.empty()) {
         return std::nullopt;
     }
-    auto folder = NativePath(backupPath);
-    auto root = NativePath(std::string(backupPath) + BackupFolderName(devType) + "\\");
+    auto folder = NativePath(BackupPathAsFolder(backupPath));
+    auto root = NativePath(BackupStoreFolder(backupPath, devType));
     if (!folder || !root) {
         return std::nullopt;
     }

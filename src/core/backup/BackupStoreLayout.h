@@ -1,6 +1,6 @@
 #pragma once
 // Where the backup store of one device type keeps things, as native paths:
-//   root = BackupPath + "VeskDeviceBackup[T]\"
+//   root = BackupPath + "VeskDeviceBackup[T]\" (BackupStoreFolder)
 //   root + YYYYMM\YYYYMMDD\<name>         the copy of a recording
 //   the same + ".tmp"                     an empty placeholder for a record without recording
 //   root + CallLog\YYYYMMCallLogBK.dat     the month's call log (1076-byte CallRecords)
@@ -44,8 +44,8 @@ std::u16string_view WholeCardPath(const CallRecord& record);
 
 class BackupStoreLayout {
 public:
-    // `backupPath` is the `BackupPath` setting's value (ending in a separator); nothing when it
-    // is empty, relative or names an unknown drive.
+    // `backupPath` is the `BackupPath` setting's value (with or without its final separator);
+    // nothing when it is empty, relative or names an unknown drive.
     static std::optional<BackupStoreLayout> For(std::string_view backupPath, int devType);
 
     const std::filesystem::path& BackupFolder() const { return backupFolder_; }

@@ -5,16 +5,12 @@
 #include <cstddef>
 #include <functional>
 #include <string_view>
-#include <vector>
+
+#include "core/backup/CallIdentity.h"
 
 namespace orvix {
 
 namespace {
-
-template <typename T>
-void AppendBytes(std::string& out, const T& field) {
-    out.append(reinterpret_cast<const char*>(&field), sizeof field);
-}
 
 uint64_t Hash(std::string_view bytes) {
     return std::hash<std::string_view>{}(bytes);
@@ -22,23 +18,10 @@ uint64_t Hash(std::string_view bytes) {
 
 }  // namespace
 
-std::string RecordKey(const CallRecord& record) {
-    std::string key;
-    key.reserve(offsetof(CallRecord, filePath));
-    AppendBytes(key, record.rawRecord);
-    AppendBytes(key, record.callType);
-    AppendBytes(key, record.cardByte2);
-    AppendBytes(key, record.startTime);
-    AppendBytes(key, record.number);
-    AppendBytes(key, record.callSeconds);
-    AppendBytes(key, record.recordSeconds);
-    AppendBytes(key, record.cardPath);
-    return key;
-}
-
 bool MonthLogIndex::Load(const std::filesystem::path& log) {
     log_ = log;
-    byKey_.clear();
+    byRecording_.clear();
+    byNoRecording_.clear();
     byPath_.clear();
     reader_ = File::OpenRead(log);
     const File& file = reader_;
@@ -80,23 +63,39 @@ std::optional<CallRecord> MonthLogIndex::RecordAt(int32_t index) const {
     if (record.valid != 1) {
         return std::nullopt;
     }
+    record.index = index;
     return record;
 }
 
-std::optional<std::string> MonthLogIndex::FileOf(const CallRecord& record) const {
-    const std::string key = RecordKey(record);
-    auto [from, to] = byKey_.equal_range(Hash(key));
-    std::optional<std::pair<int32_t, std::string>> first;
+template <typename Matches>
+std::vector<CallRecord> MonthLogIndex::Find(const Positions& positions, uint64_t hash,
+                                            const Matches& matches) const {
+    auto [from, to] = positions.equal_range(hash);
+    std::vector<int32_t> indexes;
     for (auto it = from; it != to; ++it) {
-        auto stored = RecordAt(it->second);
-        if (stored && RecordKey(*stored) == key && (!first || it->second < first->first)) {
-            first = std::pair{it->second, FieldUtf8(stored->filePath)};
+        indexes.push_back(it->second);
+    }
+    std::sort(indexes.begin(), indexes.end());
+    indexes.erase(std::unique(indexes.begin(), indexes.end()), indexes.end());
+    std::vector<CallRecord> found;
+    for (int32_t index : indexes) {
+        auto stored = RecordAt(index);
+        if (stored && matches(*stored)) {
+            found.push_back(*stored);
         }
     }
-    if (!first) {
-        return std::nullopt;
-    }
-    return first->second;
+    return found;
+}
+
+std::vector<CallRecord> MonthLogIndex::RecordsOfRecording(const std::string& key) const {
+    return Find(byRecording_, Hash(key),
+                [&](const CallRecord& stored) { return RecordingKeyOf(stored) == key; });
+}
+
+std::vector<CallRecord> MonthLogIndex::PlaceholdersOf(const std::string& key) const {
+    return Find(byNoRecording_, Hash(key), [&](const CallRecord& stored) {
+        return NamesPlaceholder(stored) && NoRecordingKeyOf(stored) == key;
+    });
 }
 
 bool MonthLogIndex::Claims(const std::string& path) const {
@@ -108,7 +107,12 @@ bool MonthLogIndex::Claims(const std::string& path) const {
 }
 
 void MonthLogIndex::Add(const CallRecord& stored) {
-    byKey_.emplace(Hash(RecordKey(stored)), stored.index);
+    if (auto key = RecordingKeyOf(stored)) {
+        byRecording_.emplace(Hash(*key), stored.index);
+    }
+    if (NamesPlaceholder(stored)) {
+        byNoRecording_.emplace(Hash(NoRecordingKeyOf(stored)), stored.index);
+    }
     byPath_.emplace(Hash(FieldUtf8(stored.filePath)), stored.index);
 }
 

@@ -8,11 +8,20 @@ const char* BackupFolderName(int devType) {
     return devType == 1 ? "VeskDeviceBackupT" : "VeskDeviceBackup";
 }
 
-std::string BackupLogFolder(std::string_view backupPath, int devType) {
+std::string BackupPathAsFolder(std::string_view backupPath) {
     std::string path(backupPath);
-    path += BackupFolderName(devType);
-    path += "\\CallLog";
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') {
+        path += '\\';
+    }
     return path;
+}
+
+std::string BackupStoreFolder(std::string_view backupPath, int devType) {
+    return BackupPathAsFolder(backupPath) + BackupFolderName(devType) + "\\";
+}
+
+std::string BackupLogFolder(std::string_view backupPath, int devType) {
+    return BackupStoreFolder(backupPath, devType) + "CallLog";
 }
 
 std::string BackupLogPath(std::string_view backupPath, int devType, int year, int month) {

@@ -49,6 +49,8 @@ CliCardCall Call(int day, int second, const char* token, const std::string& numb
         test::RecorderPath(devType, call.entry, second, token == std::string("M") ? "I" : token);
     if (recordingSize) {
         call.recording = CliRecording(*recordingSize, day * 60 + second);
+    } else {
+        call.entry.recordSeconds = 0;  // the recorder logs no recording's length
     }
     return call;
 }

@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "core/backup/BackupRun.h"
 #include "core/platform/VolumeTable.h"
 #include "core/store/BackupLocation.h"
+#include "support/CliRun.h"
+#include "support/backup/BackupSandbox.h"
 
 namespace orvix {
 namespace {
+
+namespace fs = std::filesystem;
 
 CallRecord Record(const std::u16string& cardPath, int year = 2011, int month = 8) {
     CallRecord r{};
@@ -78,6 +85,40 @@ TEST(BackupStoreLayoutTest, PathsBelowTheDeviceFolder) {
     EXPECT_FALSE(BackupStoreLayout::For("", 0));
     // A relative folder has no anchor: the copies would land wherever the program was started.
     EXPECT_FALSE(BackupStoreLayout::For("backup/", 0));
+}
+
+TEST(BackupStoreLayoutTest, ABackupPathWithoutItsSeparatorNamesTheFolderItself) {
+    for (const char* backupPath : {"/data/backup/", "/data/backup"}) {
+        SCOPED_TRACE(backupPath);
+        auto layout = BackupStoreLayout::For(backupPath, 0);
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->BackupFolder(), "/data/backup");
+        EXPECT_EQ(layout->Root(), "/data/backup/VeskDeviceBackup");
+        // The loader, the write-back and orvix-cli find the logs where the run writes them.
+        EXPECT_EQ(*NativePath(BackupLogFolder(backupPath, 0)),
+                  "/data/backup/VeskDeviceBackup/CallLog");
+        EXPECT_EQ(*NativePath(BackupLogPath(backupPath, 0, 2011, 8)),
+                  "/data/backup/VeskDeviceBackup/CallLog/201108CallLogBK.dat");
+    }
+}
+
+TEST(BackupStoreLayoutTest, TheProgramAndOrvixCliFindOneStoreWithoutTheSeparator) {
+    test::BackupSandbox box;
+    box.AddCardRecord({.relativePath = "201108\\20110810093015-I-123.wav",
+                       .recording = test::RecordingBytes(3000)});
+    BackupRunSettings settings = box.Settings(false);
+    ASSERT_TRUE(settings.backupPath.ends_with('/'));
+    settings.backupPath.pop_back();  // as a hand-edited settings file may hold it
+    CardRecordsSource source(box.Store().cardRecords);
+    ASSERT_EQ(RunBackup(settings, source).appended, 1u);
+    EXPECT_TRUE(fs::exists(box.StoreFile("201108/20110810/20110810093015-I-123.wav")));
+
+    const fs::path home = box.Sandbox().Root() / "home";
+    fs::create_directories(home / "Config");
+    const test::CliResult listed =
+        test::RunCli({"backups", settings.backupPath, "--type", "0"}, home);
+    EXPECT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("20110810093015-I-123.wav"), std::string::npos) << listed.out;
 }
 
 }  // namespace
