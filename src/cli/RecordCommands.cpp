@@ -163,7 +163,8 @@ int RunMark(const RecordArgs& args) {
 
 const char* RecordingText(const RecordDeletion& deletion) {
     if (deletion.outcome == DeleteOutcome::kSkippedMarked ||
-        deletion.outcome == DeleteOutcome::kBusy) {
+        deletion.outcome == DeleteOutcome::kBusy ||
+        deletion.outcome == DeleteOutcome::kLogNotWritten) {
         return "untouched";
     }
     switch (deletion.recording) {
@@ -190,20 +191,21 @@ Outcome DeleteOutcomeText(const RecordDeletion& deletion, const std::string& log
                 "clears the mark); nothing was changed";
             break;
         case DeleteOutcome::kRecordingKept:
-            outcome.error =
-                "its recording " + deletion.filePath + " could not be removed; the record was kept";
+            outcome.error = "its recording " + deletion.filePath + " could not be removed; " +
+                            (deletion.logWritten ? "the record stays deleted in " + logFile +
+                                                       ", which could not be written back"
+                                                 : std::string("the record was kept"));
+            break;
+        case DeleteOutcome::kLogNotWritten:
+            outcome.error = logFile +
+                            " could not be written (or no longer holds this record where it was "
+                            "read); nothing was changed";
             break;
         case DeleteOutcome::kDeleted:
             if (deletion.recording == RemoveResult::kRemoved) {
                 outcome.done = "deleted; its recording " + deletion.filePath + " was removed";
             } else {
                 outcome.done = "deleted; it had no recording to remove";
-            }
-            if (!deletion.logWritten) {
-                outcome.error = logFile + " could not be written: the record is still in it" +
-                                (deletion.recording == RemoveResult::kRemoved
-                                     ? ", though its recording " + deletion.filePath + " is gone"
-                                     : "");
             }
             break;
         case DeleteOutcome::kNotFound:
@@ -283,7 +285,7 @@ void AddDelete(CommandLine& cli) {
     AddRecordSelection(command, args);
     AddJson(command, args.json);
     command.options->footer(
-        "The recording is removed first; a record whose recording stays is kept.\n"
+        "The record is deleted first, then its recording; a record whose recording stays is kept.\n"
         "Exit status: 0 done, 1 the card's call log or the month's backup log cannot be read,\n"
         "2 a bad command line or no record with that index, 3 not done: the record is marked,\n"
         "another run is writing its call log, its recording could not be removed, its call log\n"

@@ -38,6 +38,16 @@ bool SameCall(const CallRecord& a, const CallRecord& b) {
            FieldText(a.cardPath) == FieldText(b.cardPath);
 }
 
+// Both sides as the loader reads a backup record: it cuts the number and the recorder path, so
+// the copy's path, which it keeps whole, is compared too.
+bool SameBackupCall(const CallRecord& onDisk, const CallRecord& expected) {
+    auto a = std::make_unique<CallRecord>(onDisk);
+    auto b = std::make_unique<CallRecord>(expected);
+    ApplyBackupTextLimits(*a);
+    ApplyBackupTextLimits(*b);
+    return SameCall(*a, *b) && FieldText(a->filePath) == FieldText(b->filePath);
+}
+
 int UpdateBackupRecord(const std::filesystem::path& backupLog, int index, size_t byteOffset,
                        size_t fieldOffset, int32_t value, const CallRecord* expected = nullptr) {
     File file = File::OpenReadWrite(backupLog);
@@ -52,7 +62,7 @@ int UpdateBackupRecord(const std::filesystem::path& backupLog, int index, size_t
     if (expected != nullptr) {
         auto onDisk = std::make_unique<CallRecord>();
         std::memcpy(onDisk.get(), bytes, sizeof bytes);
-        if (!SameCall(*onDisk, *expected)) {
+        if (!SameBackupCall(*onDisk, *expected)) {
             return 0;
         }
     }
@@ -106,6 +116,11 @@ int WriteCardRecordByteOf(const std::filesystem::path& callLog, const CallRecord
 int DeleteBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected) {
     return UpdateBackupRecord(backupLog, expected.index, offsetof(CallRecord, rawRecord),
                               offsetof(CallRecord, valid), 0, &expected);
+}
+
+int RestoreBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected) {
+    return UpdateBackupRecord(backupLog, expected.index, offsetof(CallRecord, rawRecord),
+                              offsetof(CallRecord, valid), 1, &expected);
 }
 
 int MarkBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected,

@@ -34,11 +34,14 @@ int DeleteBackupRecordAt(const std::filesystem::path& backupLog, int index);
 int MarkBackupRecordAt(const std::filesystem::path& backupLog, int index, int value);
 
 // The same at `expected.index`, only while the record there still names the call `expected` names
-// (its type, start, number and recorder path): a file that changed since it was read, or a record
-// read from another file, is never written at another call's position.
+// (its type, start, number and recorder path; in a backup log also the copy's path, each text as
+// far as the loader reads it): a file that changed since it was read, or a record read from
+// another file, is never written at another call's position.
 int WriteCardRecordByteOf(const std::filesystem::path& callLog, const CallRecord& expected,
                           int devType, int offsetInRecord, uint8_t value);
 int DeleteBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected);
+// Undoes DeleteBackupRecordOf.
+int RestoreBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected);
 int MarkBackupRecordOf(const std::filesystem::path& backupLog, const CallRecord& expected,
                        int value);
 

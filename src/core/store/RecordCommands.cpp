@@ -103,13 +103,16 @@ std::optional<std::filesystem::path> AllowedRoot(RecordStore& store, const CallR
     return store.CardRoot(DriveOf(record));
 }
 
-bool WriteDeleted(RecordStore& store, const CallRecord& record) {
+// `deleted` false writes the record back as valid.
+bool WriteDeleted(RecordStore& store, const CallRecord& record, bool deleted) {
     if (store.showingBackup) {
         auto log = BackupLogOf(store, record);
-        return log && DeleteBackupRecordOf(*log, record) == 1;
+        return log && (deleted ? DeleteBackupRecordOf(*log, record)
+                               : RestoreBackupRecordOf(*log, record)) == 1;
     }
     auto log = CardLogOf(store, record);
-    return log && WriteCardRecordByteOf(*log, record, store.devType, kCardValidOffset, 0) == 1;
+    return log && WriteCardRecordByteOf(*log, record, store.devType, kCardValidOffset,
+                                        deleted ? 0 : 1) == 1;
 }
 
 bool WriteMark(RecordStore& store, const CallRecord& record, int value) {
@@ -156,21 +159,34 @@ DeleteResult DeleteRecords(RecordStore& store, std::span<CallRecord* const> reco
             ++result.skippedMarked;
             continue;
         }
-        // Held before the recording goes, so that its record can be written too.
+        // Held across the record's writes and the recording's removal.
         if (!locks.Take(store, record)) {
             done.outcome = DeleteOutcome::kBusy;
             ++result.failed;
             continue;
         }
+        // The record first: killed between the two writes, the program leaves a deleted record
+        // beside its recording, which is still there to be found again; the other order would
+        // leave a record whose recording is gone for good.
+        if (!WriteDeleted(store, record, true)) {
+            done.outcome = DeleteOutcome::kLogNotWritten;
+            ++result.failed;
+            continue;
+        }
+        done.logWritten = true;
         done.recording = RemoveRecordingFile(done.filePath, AllowedRoot(store, record), resolve);
         if (done.recording == RemoveResult::kFailed) {
             done.outcome = DeleteOutcome::kRecordingKept;
             ++result.failed;
-            continue;
+            done.logWritten = !WriteDeleted(store, record, false);
+            if (!done.logWritten) {
+                continue;
+            }
+        } else {
+            done.outcome = DeleteOutcome::kDeleted;
+            ++result.deleted;
         }
-        done.outcome = DeleteOutcome::kDeleted;
-        ++result.deleted;
-        done.logWritten = WriteDeleted(store, record);
+        // Memory follows the call log.
         const auto position = found->second;
         current.erase(found);
         store.ForgetDeleted(position);

@@ -27,7 +27,8 @@ namespace orvix {
 enum class DeleteOutcome {
     kDeleted,        // the recording is gone (or was never there) and the record is deleted
     kSkippedMarked,  // a marked record is never deleted
-    kRecordingKept,  // the recording could not be removed: the record and its log are untouched
+    kRecordingKept,  // the recording could not be removed: it stays, and so does its record
+    kLogNotWritten,  // the record could not be written in its call log: nothing was changed
     kNotFound,       // not a valid record of the current list
     kBusy,           // another run is writing the record's folder: nothing was changed
 };
@@ -37,21 +38,24 @@ struct RecordDeletion {
     int32_t index = -1;    // the record's position in its file
     std::string filePath;  // as stored, UTF-8
     RemoveResult recording = RemoveResult::kMissing;
-    bool logWritten = false;  // the call log now holds the record as deleted
+    // The call log now holds the record as deleted: with kDeleted, and with kRecordingKept when
+    // the record could not be written back as it was (the recording stays beside it).
+    bool logWritten = false;
 };
 
 struct DeleteResult {
     int deleted = 0;
-    int failed = 0;  // marked records, kept recordings and records of a busy folder
+    int failed = 0;  // every record given that was found and is not kDeleted
     int skippedMarked = 0;
     std::vector<RecordDeletion> records;  // one for each record given, in that order
 };
 
-// Deletes `records` in the order given. A marked record is skipped. Otherwise the recording is
-// removed when it lies inside the record's own folder (the card's volume for card records, the
-// backup store for backup records); once it is gone or was never there, the record is deleted in
-// its call log and in memory (RecordStore::ForgetDeleted: observers hear of it; a backup record
-// is freed, a card record stays flagged until the card is read again).
+// Deletes `records` in the order given. A marked record is skipped. Otherwise the record is
+// deleted in its call log, then its recording removed when it lies inside the record's own folder
+// (the card's volume for card records, the backup store for backup records); a recording that
+// stays gets its record back. Only a record whose log holds it as deleted leaves memory
+// (RecordStore::ForgetDeleted: observers hear of it; a backup record is freed, a card record
+// stays flagged until the card is read again).
 DeleteResult DeleteRecords(RecordStore& store, std::span<CallRecord* const> records);
 
 struct MarkResult {

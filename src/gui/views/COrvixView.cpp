@@ -9,7 +9,9 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidget>
+#include <algorithm>
 #include <set>
+#include <utility>
 
 #include "core/platform/TextCodec.h"
 #include "core/store/RecordCommands.h"
@@ -38,6 +40,9 @@ constexpr int kListTop = 33;
 constexpr int kListMinHeight = 80;
 constexpr int kPlayerMinHeight = 120;
 constexpr int kTreeAccessibleText = 223;
+constexpr int kDeleteBusyText = 340;
+constexpr int kDeleteRecordingKeptText = 341;
+constexpr int kDeleteLogNotWrittenText = 342;
 
 // Commands built into the view; every other one is shown once registered.
 const std::set<int> kBuiltIn = {ID_PLAY, ID_DELETE, ID_QUERY, ID_REFRESH, ID_MARK};
@@ -69,6 +74,30 @@ void FitToolBar(QToolBar* bar, int width) {
          ++it) {
         (*it)->setToolButtonStyle(Qt::ToolButtonIconOnly);
     }
+}
+
+// "Deleted: 2\r\nNot deleted: 3", then a line with the reason and the count of each kind of
+// failure but the marked records, which have a message of their own.
+QString DeleteSummary(const DeleteResult& result) {
+    QString text = QStringLiteral("%1 %2\r\n%3 %4")
+                       .arg(Lang(93))
+                       .arg(result.deleted)
+                       .arg(Lang(94))
+                       .arg(result.failed);
+    const std::pair<DeleteOutcome, int> reasons[] = {
+        {DeleteOutcome::kBusy, kDeleteBusyText},
+        {DeleteOutcome::kRecordingKept, kDeleteRecordingKeptText},
+        {DeleteOutcome::kLogNotWritten, kDeleteLogNotWrittenText},
+    };
+    for (const auto& [outcome, textId] : reasons) {
+        const auto count = std::count_if(
+            result.records.begin(), result.records.end(),
+            [outcome](const RecordDeletion& deletion) { return deletion.outcome == outcome; });
+        if (count > 0) {
+            text += QStringLiteral("\r\n%1 %2").arg(Lang(textId)).arg(count);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -527,13 +556,9 @@ void COrvixView::DeleteSelected(CRecordListPane* pane) {
     if (result.skippedMarked > 0) {
         ShowMessage(this, {QMessageBox::Information, Lang(9), Lang(164), QMessageBox::Ok});
     }
-    ShowMessage(this, {QMessageBox::Information, Lang(9),
-                       QStringLiteral("%1 %2\r\n%3 %4")
-                           .arg(Lang(93))
-                           .arg(result.deleted)
-                           .arg(Lang(94))
-                           .arg(result.failed),
-                       QMessageBox::Ok});
+    const bool failed = result.failed > result.skippedMarked;
+    ShowMessage(this, {failed ? QMessageBox::Warning : QMessageBox::Information, Lang(9),
+                       DeleteSummary(result), QMessageBox::Ok});
     ReportCurrentPane();
 }
 

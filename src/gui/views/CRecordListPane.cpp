@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "core/platform/TextCodec.h"
 #include "core/settings/Settings.h"
@@ -16,6 +17,7 @@
 #include "core/store/RecordRowText.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
 #include "gui/views/RecordShortcuts.h"
@@ -28,6 +30,8 @@ namespace {
 constexpr const auto& kHeadingTexts = kRecordListHeadingTexts;
 constexpr int kInitialWidths[kListColumnCount] = {40, 40, 120, 180, 150, 120, 120, 120, 300};
 constexpr int kFitSampleRows = 50;
+constexpr int kMarkBusyText = 343;
+constexpr int kMarkNotWrittenText = 344;
 // A slice of search texts ends after this long, so input waits no longer than that.
 constexpr qint64 kPrepareSliceNs = 4'000'000;
 // Records made between looks at the clock: far below a slice.
@@ -313,10 +317,14 @@ void CRecordListPane::ToggleMarks() {
         }
     }
     const std::vector<MarkResult> results = orvix::ToggleMarks(context_.store, records);
+    bool busy = false;
+    bool notWritten = false;
     for (size_t i = 0; i < records.size(); ++i) {
         if (!results[i].found) {
             continue;
         }
+        busy = busy || results[i].busy;
+        notWritten = notWritten || (!results[i].busy && !results[i].written);
         // The mark cell shows the record's mark.
         list_->RedrawItems(rows[i], rows[i], kColMark);
         if (!results[i].marked) {
@@ -326,6 +334,12 @@ void CRecordListPane::ToggleMarks() {
             if (CRecordListPane* pane = context_.categoryPanes[category]) {
                 pane->SyncMark(this, records[i]);
             }
+        }
+    }
+    for (const auto& [shown, textId] :
+         {std::pair{busy, kMarkBusyText}, std::pair{notWritten, kMarkNotWrittenText}}) {
+        if (shown) {
+            ShowMessage(this, {QMessageBox::Warning, Lang(111), Lang(textId), QMessageBox::Ok});
         }
     }
 }

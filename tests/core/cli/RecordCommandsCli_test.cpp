@@ -379,8 +379,8 @@ TEST_F(RecordCommandsCliTest, DeleteRemovesTheRecordingThenClearsTheValidByte) {
           "--json"},
          3,
          {},
-         "{\"ok\":false,\"index\":0,\"month\":201109,\"deleted\":true,\"marked\":false,"
-         "\"recording\":\"missing\",\"logWritten\":false,\"error\":\"",
+         "{\"ok\":false,\"index\":0,\"month\":201109,\"deleted\":false,\"marked\":false,"
+         "\"recording\":\"untouched\",\"logWritten\":false,\"error\":\"",
          "orvix-cli: record 0 of 201109 (2011-09-10T00:00:00, 0123456789): "},
     });
 
@@ -399,6 +399,59 @@ TEST_F(RecordCommandsCliTest, DeleteRemovesTheRecordingThenClearsTheValidByte) {
         << r.out;
     EXPECT_NE(r.err.find("could not be removed; the record was kept"), std::string::npos) << r.err;
     ExpectOnly(before, test::Snapshot(sandbox.Root()), {});
+}
+
+// A Tandro call from a mobile (49 characters of recorder path) and an Orvix call of 15 digits: the
+// backups hold their texts whole, the loader reads them cut.
+TEST_F(RecordCommandsCliTest, BackupRecordsOfLongNumbersAreMarkedAndDeleted) {
+    struct Case {
+        int devType;
+        std::string number;
+        std::string cardPath;
+    };
+    const Case cases[] = {
+        {1, "13800138000", "G:\\RECORD\\201108\\20110810093015-I-13800138000.wav"},
+        {0, "861380013800012", "G:\\201108\\20110810093015-I-861380013800012.wav"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        WriteFixture();
+        const fs::path copy = fs::path(sandbox.BackupPath()) /
+                              (c.devType == 1 ? "VeskDeviceBackupT" : "VeskDeviceBackup") /
+                              "201108/c.wav";
+        test::WriteFileBytes(copy, test::WavStubBytes(2000));
+        std::vector<CallRecord> records = {test::MakeBackupRecord(0, 3, u"D:\\", 2011, 8),
+                                           test::MakeBackupRecord(1, 2, copy.u16string(), 2011, 8)};
+        for (CallRecord& r : records) {
+            SetFieldText(r.number, std::u16string(c.number.begin(), c.number.end()));
+            SetFieldText(r.cardPath, std::u16string(c.cardPath.begin(), c.cardPath.end()));
+        }
+        sandbox.WriteBackupLog(c.devType, 201108, records);
+        const fs::path log = sandbox.BackupLogFile(c.devType, 201108);
+        const std::vector<std::string> month = {"--backups", sandbox.BackupPath(),
+                                                "--type",    std::to_string(c.devType),
+                                                "--month",   "201108"};
+        auto args = [&month](std::vector<std::string> command) {
+            command.insert(command.begin() + 1, month.begin(), month.end());
+            return command;
+        };
+
+        auto before = test::Snapshot(sandbox.Root());
+        test::CliResult r = Run(args({"mark", "--index", "0"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        ExpectOnly(before, test::Snapshot(sandbox.Root()), {{{log, BackupBytes(0, kBackupMark)}}});
+
+        before = test::Snapshot(sandbox.Root());
+        r = Run(args({"delete", "--index", "1", "--json"}));
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.rfind("{\"ok\":true,\"index\":1,\"month\":201108,\"deleted\":true,"
+                              "\"marked\":false,\"recording\":\"removed\",\"logWritten\":true,",
+                              0),
+                  0u)
+            << r.out;
+        ExpectOnly(before, test::Snapshot(sandbox.Root()),
+                   {{{log, BackupBytes(1, kBackupValid)}}, {copy}});
+    }
 }
 
 TEST_F(RecordCommandsCliTest, AnUnreadableMonthFileIsNeverTakenForSuccess) {

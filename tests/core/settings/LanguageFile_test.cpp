@@ -20,7 +20,7 @@ constexpr const char* kLanguageFile = ORVIX_SOURCE_DIR "/Config/VeskLang.ini";
 constexpr const char* kTextTable = ORVIX_SOURCE_DIR "/docs/language-texts.md";
 constexpr const char* kSections[] = {"Simplified", "Traditional", "English", "Arabic"};
 
-// 2..224 without the numbers no window uses, and 270..289.
+// 2..224 without the numbers no window uses, 270..289, and the later ones listed.
 std::set<int> UsedNumbers() {
     const std::set<int> unused = {10, 87, 104, 108, 110, 114, 124, 133, 145, 161, 187};
     std::set<int> numbers;
@@ -35,7 +35,10 @@ std::set<int> UsedNumbers() {
     for (int n = 230; n <= 236; ++n) {  // the player's speed box and keys
         numbers.insert(n);
     }
-    numbers.insert({250, 251});  // the record lists' filter box
+    numbers.insert({250, 251});         // the record lists' filter box
+    for (int n = 340; n <= 344; ++n) {  // why a delete or a mark was not done
+        numbers.insert(n);
+    }
     return numbers;
 }
 
@@ -131,7 +134,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 241u);
+    ASSERT_EQ(expectedKeys.size(), 246u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {
@@ -210,6 +213,9 @@ TEST(LanguageFile, TextsFitTheFixedFormatsTheyAreShownIn) {
         {279, "%s %s", kValueFollows},
         {287, "%s %d", kValueFollows},
         {80, "%s (5-55)", kOther},
+        {340, "\r\n%s %d", kValueFollows},
+        {341, "\r\n%s %d", kValueFollows},
+        {342, "\r\n%s %d", kValueFollows},
     };
     // Message box texts; every other text is one line (caption, menu item, label, heading).
     const std::set<int> messages = {92, 107, 109, 113, 115, 116, 140, 159, 164, 169, 185, 188, 207};

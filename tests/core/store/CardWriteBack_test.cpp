@@ -151,5 +151,57 @@ TEST(CardWriteBackTest, BackupWritesUpdateTheRecordOfTheMonthFile) {
     EXPECT_EQ(last, after);
 }
 
+// The loader cuts a backup record's number and recorder path; the record on disk keeps them whole.
+// Ordinary calls reach those limits: a Tandro call from a mobile, an Orvix call of 15 digits.
+TEST(CardWriteBackTest, BackupRecordsReadWithCutTextsAreWrittenAtTheirOwnPosition) {
+    struct Case {
+        const char* what;
+        const char16_t* number;
+        const char16_t* cardPath;
+    };
+    const Case cases[] = {
+        {"Tandro, 11-digit mobile", u"13800138000",
+         u"G:\\RECORD\\201108\\20110810093015-I-13800138000.wav"},
+        {"Orvix, 15 digits", u"861380013800012",
+         u"G:\\201108\\20110810093015-I-861380013800012.wav"},
+        {"number of 40 digits", u"1234567890123456789012345678901234567890", u"G:\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::StoreSandbox sandbox;
+        std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"/b/one.wav"),
+                                           test::MakeBackupRecord(1, 2, u"/b/two.wav")};
+        for (CallRecord& r : records) {
+            SetFieldText(r.number, c.number);
+            SetFieldText(r.cardPath, c.cardPath);
+        }
+        sandbox.WriteBackupLog(0, 201108, records);
+        const auto file = sandbox.BackupLogFile(0, 201108);
+        std::string before;
+        ASSERT_TRUE(ReadWholeFile(file, before));
+        CallRecord read = records[1];
+        ApplyBackupTextLimits(read);
+
+        EXPECT_EQ(MarkBackupRecordOf(file, read, 1), 1);
+        EXPECT_EQ(DeleteBackupRecordOf(file, read), 1);
+        std::string now;
+        ASSERT_TRUE(ReadWholeFile(file, now));
+        EXPECT_EQ(test::ChangedOffsets(before, now),
+                  (std::vector<size_t>{1076 + 4, 1076 + 7, 1076 + 132, 1076 + 144}));
+        EXPECT_EQ(RestoreBackupRecordOf(file, read), 1);
+        ASSERT_TRUE(ReadWholeFile(file, now));
+        EXPECT_EQ(test::ChangedOffsets(before, now), (std::vector<size_t>{1076 + 7, 1076 + 144}));
+
+        // The cut texts alike, another call: its copy tells it apart.
+        CallRecord other = read;
+        other.index = 0;
+        EXPECT_EQ(MarkBackupRecordOf(file, other, 1), 0);
+        EXPECT_EQ(DeleteBackupRecordOf(file, other), 0);
+        std::string last;
+        ASSERT_TRUE(ReadWholeFile(file, last));
+        EXPECT_EQ(last, now);
+    }
+}
+
 }  // namespace
 }  // namespace orvix

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <string>
 #include <tuple>
@@ -291,8 +292,10 @@ TEST(RecordCommandsTest, FailedWritesAreReportedAndOtherListsAreLeftAlone) {
     EXPECT_EQ(second->marked, 1);  // memory follows the request
     SetMark(card.store, *second, false);
     const DeleteResult result = DeleteRecords(card.store, std::vector<CallRecord*>{second});
-    EXPECT_EQ(result.records[0].outcome, DeleteOutcome::kDeleted);
+    EXPECT_EQ(result.records[0].outcome, DeleteOutcome::kLogNotWritten);
+    EXPECT_EQ(result.deleted, 0);
     EXPECT_FALSE(result.records[0].logWritten);
+    EXPECT_EQ(second->valid, 1);
     EXPECT_EQ(card.Log(), log.substr(0, 128 + 40));
 }
 
@@ -398,6 +401,135 @@ TEST(RecordCommandsTest, ABusyCardIsLeftAsItWas) {
 
     otherRun.Unlock();
     EXPECT_TRUE(SetMark(card.store, *incoming, true).written);
+}
+
+// Ordinary calls whose recorder path or number reaches past what the loader keeps of a backup
+// record: a Tandro call from a mobile (49 characters of path), an Orvix call of 15 digits.
+struct LongCall {
+    int devType;
+    const char* number;
+};
+constexpr LongCall kLongCalls[] = {{1, "13800138000"}, {0, "861380013800012"}};
+
+TEST(RecordCommandsTest, CallsWithLongNumbersAreMarkedAndDeletedOnTheCard) {
+    for (const LongCall& call : kLongCalls) {
+        SCOPED_TRACE(call.number);
+        CardFixture card(call.devType);
+        test::CardEntry e;
+        e.number = call.number;
+        e.path = test::RecorderPath(call.devType, e, 15);
+        std::string relative = e.path;
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        test::WriteFileBytes(card.root / relative, test::WavStubBytes(5000));
+        test::WriteFileBytes(
+            card.root / "CallLog.dat",
+            test::Concat({test::CardRecord(call.devType, e), test::CardRecord(call.devType, e)}));
+        card.Read();
+        ASSERT_EQ(card.store.cardRecords.Count(), 2u);
+        CallRecord* second = std::next(card.store.cardRecords.begin())->get();
+        const std::string before = card.Log();
+        const size_t at = static_cast<size_t>(card.RecordSize());
+
+        EXPECT_TRUE(SetMark(card.store, *second, true).written);
+        EXPECT_EQ(ChangedOffsets(before, card.Log()), std::vector<size_t>{at + 3});
+        SetMark(card.store, *second, false);
+        const DeleteResult result = DeleteRecords(card.store, std::vector<CallRecord*>{second});
+        EXPECT_EQ(result.records.at(0).outcome, DeleteOutcome::kDeleted);
+        EXPECT_EQ(result.records[0].recording, RemoveResult::kRemoved);
+        EXPECT_EQ(ChangedOffsets(before, card.Log()), std::vector<size_t>{at});
+        EXPECT_FALSE(std::filesystem::exists(card.root / relative));
+    }
+}
+
+TEST(RecordCommandsTest, BackupRecordsOfLongNumbersAreMarkedAndDeleted) {
+    for (const LongCall& call : kLongCalls) {
+        SCOPED_TRACE(call.number);
+        test::StoreSandbox sandbox;
+        RecordStore store(sandbox.Volumes());
+        store.SetBackupPath(sandbox.BackupPath());
+        store.devType = call.devType;
+        const auto copy =
+            std::filesystem::path(sandbox.BackupPath()) / "VeskDeviceBackup/201108/x.wav";
+        test::WriteFileBytes(copy, test::WavStubBytes(5000));
+        test::CardEntry e;
+        e.number = call.number;
+        std::u16string number(call.number, call.number + std::strlen(call.number));
+        const std::string path = "G:\\" + test::RecorderPath(call.devType, e, 15);
+        std::vector<CallRecord> records = {
+            test::MakeBackupRecord(0, kCallMissed, u"D:\\"),
+            test::MakeBackupRecord(1, kCallIncoming, copy.u16string())};
+        for (CallRecord& r : records) {
+            SetFieldText(r.number, number);
+            SetFieldText(r.cardPath, std::u16string(path.begin(), path.end()));
+        }
+        sandbox.WriteBackupLog(call.devType, 201108, records);
+        for (CallRecord r : records) {
+            ApplyBackupTextLimits(r);  // as the loader reads them
+            store.backupRecords.Append(std::make_unique<CallRecord>(r));
+        }
+        CallRecord* missed = store.backupRecords.begin()->get();
+        CallRecord* recorded = std::next(store.backupRecords.begin())->get();
+        const auto file = sandbox.BackupLogFile(call.devType, 201108);
+        const std::string before = ReadBytes(file);
+
+        EXPECT_TRUE(SetMark(store, *missed, true).written);
+        const DeleteResult result = DeleteRecords(store, std::vector<CallRecord*>{recorded});
+        EXPECT_EQ(result.deleted, 1);
+        EXPECT_EQ(result.records.at(0).outcome, DeleteOutcome::kDeleted);
+        EXPECT_TRUE(result.records[0].logWritten);
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_EQ(ChangedOffsets(before, ReadBytes(file)),
+                  (std::vector<size_t>{4 + 3, 144, 1076 + 4, 1076 + 132}));
+    }
+}
+
+// A delete whose record cannot be written changes nothing: the recording stays, and so does the
+// record, in its file and in memory, and it counts as not deleted.
+TEST(RecordCommandsTest, ADeleteThatCannotWriteItsRecordKeepsTheRecording) {
+    for (const bool backup : {false, true}) {
+        SCOPED_TRACE(backup ? "backup" : "card");
+        CardFixture card(0);
+        WriteMayCalls(0, card.root);
+        card.Read();
+        CallRecord* record = card.OfType(kCallIncoming).at(0);
+        auto recording = card.root / "201105/20110510093015-I-0123456789.wav";
+        auto log = card.root / "CallLog.dat";
+        // The file was rewritten since it was read: another call now lies at the record's position.
+        std::string changed = card.Log();
+        std::swap_ranges(changed.begin() + 128, changed.begin() + 2 * 128, changed.begin());
+        if (backup) {
+            card.store.SetBackupPath(card.sandbox.BackupPath());
+            card.store.showingBackup = true;
+            recording =
+                std::filesystem::path(card.sandbox.BackupPath()) / "VeskDeviceBackup/201105/a.wav";
+            std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"D:\\", 2011, 5),
+                                               test::MakeBackupRecord(1, 2, u"D:\\", 2011, 5)};
+            records[0].startTime.day = 6;
+            SetFieldText(records[1].filePath, recording.u16string());
+            card.store.backupRecords.Append(std::make_unique<CallRecord>(records[1]));
+            record = card.store.backupRecords.begin()->get();
+            std::swap(records[0], records[1]);
+            card.sandbox.WriteBackupLog(0, 201105, records);
+            log = card.sandbox.BackupLogFile(0, 201105);
+        } else {
+            test::WriteFileBytes(log, changed);
+        }
+        test::WriteFileBytes(recording, test::WavStubBytes(5000));
+        const std::string before = ReadBytes(log);
+        EventLog events;
+        card.store.AddObserver(&events);
+
+        const DeleteResult result = DeleteRecords(card.store, std::vector<CallRecord*>{record});
+        EXPECT_EQ(result.deleted, 0);
+        EXPECT_EQ(result.failed, 1);
+        EXPECT_EQ(result.records.at(0).outcome, DeleteOutcome::kLogNotWritten);
+        EXPECT_FALSE(result.records[0].logWritten);
+        EXPECT_TRUE(std::filesystem::exists(recording));
+        EXPECT_EQ(ReadBytes(log), before);
+        EXPECT_EQ(record->valid, 1);
+        EXPECT_TRUE(events.events.empty());
+        card.store.RemoveObserver(&events);
+    }
 }
 
 }  // namespace

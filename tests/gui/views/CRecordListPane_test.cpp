@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QTest>
 
+#include "core/platform/FolderLock.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardCallLog.h"
 #include "gui/base/CommandIds.h"
@@ -150,8 +151,10 @@ TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
     View()->ShowPane(8);
     View()->Pane(8)->List()->selectAll();
     View()->OnCommand(ID_DELETE);
-    EXPECT_EQ(messages_.back().text,
-              Lang(93) + QStringLiteral(" 1\r\n") + Lang(94) + QStringLiteral(" 1"));
+    EXPECT_EQ(messages_.back().text, Lang(93) + QStringLiteral(" 1\r\n") + Lang(94) +
+                                         QStringLiteral(" 1\r\n") + Lang(341) +
+                                         QStringLiteral(" 1"));
+    EXPECT_EQ(messages_.back().icon, QMessageBox::Warning);
     EXPECT_FALSE(std::filesystem::exists(inside));
     EXPECT_TRUE(std::filesystem::exists(outside));
     EXPECT_EQ(context_->store.backupRecords.Count(), 1u);
@@ -161,6 +164,60 @@ TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
     const std::string log = dir_.Read("backup/VeskDeviceBackup/CallLog/201108CallLogBK.dat");
     EXPECT_EQ(log.at(4), 0);         // rawRecord[0] of the deleted record
     EXPECT_EQ(log.at(1076 + 4), 1);  // the other one stays
+}
+
+// A delete or a mark that cannot be done is reported with its reason; the row and the recording
+// stay.
+TEST_F(RecordCommandsTest, FailedDeletesAndMarksSayWhyAndKeepTheirRows) {
+    const std::vector<CardEntry> entries = {Entry(2, "100", 1, 9), Entry(2, "200", 2, 9)};
+    Load(entries, {5000, 5000});
+    const auto log = card_.lexically_relative(dir_.Path()) / "CallLog.dat";
+    const std::string original = dir_.Read(log);
+    // Rewritten since it was read: the other call lies at the first record's position.
+    std::string swapped = original;
+    std::swap_ranges(swapped.begin(), swapped.begin() + 128, swapped.begin() + 128);
+    dir_.Write(log, swapped);
+    View()->Pane(1)->List()->SetItemSelected(RowOf(1, 0), true);
+
+    View()->OnCommand(ID_DELETE);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, Lang(93) + QStringLiteral(" 0\r\n") + Lang(94) +
+                                     QStringLiteral(" 1\r\n") + Lang(342) + QStringLiteral(" 1"));
+    EXPECT_EQ(messages_[1].icon, QMessageBox::Warning);
+    EXPECT_EQ(dir_.Read(log), swapped);
+    EXPECT_TRUE(std::filesystem::exists(Recording(entries[0])));
+    EXPECT_EQ(Rows(1), 2);
+    EXPECT_NE(RowOf(3, 0), -1);
+
+    // A backup or a repair holds the card.
+    dir_.Write(log, original);
+    FolderLock otherRun;
+    ASSERT_EQ(otherRun.TryLock(card_), FolderLock::Status::kLocked);
+    messages_.clear();
+    View()->OnCommand(ID_DELETE);
+    ASSERT_EQ(messages_.size(), 2u);
+    EXPECT_EQ(messages_[1].text, Lang(93) + QStringLiteral(" 0\r\n") + Lang(94) +
+                                     QStringLiteral(" 1\r\n") + Lang(340) + QStringLiteral(" 1"));
+    View()->OnCommand(ID_MARK);
+    ASSERT_EQ(messages_.size(), 3u);
+    EXPECT_EQ(messages_[2].text, Lang(343));
+    EXPECT_EQ(messages_[2].icon, QMessageBox::Warning);
+    EXPECT_EQ(dir_.Read(log), original);
+    EXPECT_EQ(Rows(1), 2);
+
+    // Written once the other run has finished, and then said no more.
+    otherRun.Unlock();
+    messages_.clear();
+    View()->OnCommand(ID_MARK);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(CardByte(0, 3), 1);
+    swapped = dir_.Read(log);
+    std::swap_ranges(swapped.begin(), swapped.begin() + 128, swapped.begin() + 128);
+    dir_.Write(log, swapped);
+    View()->OnCommand(ID_MARK);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, Lang(344));
+    EXPECT_EQ(dir_.Read(log), swapped);
 }
 
 TEST_F(RecordCommandsTest, MarkAndDeleteWriteTheRecordsOwnBytesAmongMissedCalls) {
