@@ -36,6 +36,7 @@ std::set<int> UsedNumbers() {
         numbers.insert(n);
     }
     numbers.insert({250, 251});  // the record lists' filter box
+    numbers.insert({340, 341});  // the settings page's refused write
     return numbers;
 }
 
@@ -131,7 +132,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 241u);
+    ASSERT_EQ(expectedKeys.size(), 243u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {
