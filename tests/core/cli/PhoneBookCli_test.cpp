@@ -2,8 +2,10 @@
 // and that refused input or a failed write says so in its exit status.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/platform/FolderLock.h"
@@ -128,33 +130,37 @@ TEST(PhoneBookCliTest, RefusalsAndFailuresAreNeverReportedAsDone) {
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "card/PhoneBook.dat"));
 }
 
-// Two runs on one card at once, many times over. Each run either reports done, and then its change
-// is on the card, or reports that it changed nothing. Deleted slots ahead of the contacts make each
-// run read for a while, as an old card's phone book does.
+// Two runs on one card at once, many times over, the second started a little later each round. Each
+// run either reports done, and then its change is on the card, or reports that it changed nothing.
+// Deleted slots after the contacts make each run read for a while, as an old card's phone book
+// does, so the second run starts while the first one reads.
 class PhoneBookRaceTest : public ::testing::Test {
 protected:
-    static constexpr int kRounds = 25;
-    static constexpr int kDeletedSlots = 20000;
+    static constexpr int kRounds = 20;
+    static constexpr int kDeletedSlots = 120000;
+    static constexpr std::chrono::milliseconds kStagger{8};
 
     std::string Card() const { return (dir_.Path() / "card").string(); }
 
-    void Start(const std::vector<ContactBytes>& contacts) {
-        std::vector<ContactBytes> slots(kDeletedSlots, kGone);
-        slots.insert(slots.end(), contacts.begin(), contacts.end());
-        dir_.Write("card/PhoneBook.dat", PhoneBookBytes(slots));
+    // The contacts first: a run that reads them has the rest of the file still to read.
+    void Start(std::vector<ContactBytes> contacts) {
+        contacts.resize(contacts.size() + kDeletedSlots, kGone);
+        dir_.Write("card/PhoneBook.dat", PhoneBookBytes(contacts));
     }
-    int64_t First() const { return kDeletedSlots; }
 
-    // Both runs at once; their exit statuses.
-    std::pair<int, int> Race(std::vector<std::string> a, std::vector<std::string> b) {
+    // Both runs, the second `round` staggers after the first; their exit statuses. Besides done
+    // (0) a run may find its contact gone (2) or the card busy (3).
+    std::pair<int, int> Race(int round, std::vector<std::string> a, std::vector<std::string> b) {
         a.insert(a.begin(), {"phonebook", Card()});
         b.insert(b.begin(), {"phonebook", Card()});
         test::CliProcess first(a, dir_.Path() / "home");
+        std::this_thread::sleep_for(kStagger * round);
         test::CliProcess second(b, dir_.Path() / "home");
         const test::CliResult ra = first.Finish();
         const test::CliResult rb = second.Finish();
-        EXPECT_TRUE(ra.status == 0 || ra.status == 3) << ra.err;
-        EXPECT_TRUE(rb.status == 0 || rb.status == 3) << rb.err;
+        for (const test::CliResult* r : {&ra, &rb}) {
+            EXPECT_TRUE(r->status == 0 || r->status == 2 || r->status == 3) << r->err;
+        }
         return {ra.status, rb.status};
     }
 
@@ -175,11 +181,11 @@ protected:
 };
 
 TEST_F(PhoneBookRaceTest, TwoEditsOfOneContactKeepBothChanges) {
-    const std::string index = std::to_string(First());
+    const std::string index = "0";
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         Start({kAnna});
-        const auto [name, number] = Race({"edit", "--index", index, "--name", "Zoe"},
+        const auto [name, number] = Race(round, {"edit", "--index", index, "--name", "Zoe"},
                                          {"edit", "--index", index, "--number", "999"});
         const std::vector<std::string> listed = Listed();
         ASSERT_EQ(listed.size(), 1U);
@@ -189,12 +195,12 @@ TEST_F(PhoneBookRaceTest, TwoEditsOfOneContactKeepBothChanges) {
 }
 
 TEST_F(PhoneBookRaceTest, AnEditNeverBringsBackAContactDeletedAtTheSameTime) {
-    const std::string index = std::to_string(First());
+    const std::string index = "0";
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         Start({kAnna});
-        const auto [edit, deleted] =
-            Race({"edit", "--index", index, "--name", "Zoe"}, {"delete", "--index", index});
+        const auto [deleted, edit] =
+            Race(round, {"delete", "--index", index}, {"edit", "--index", index, "--name", "Zoe"});
         const std::vector<std::string> listed = Listed();
         EXPECT_EQ(listed.empty(), deleted == 0);
         if (deleted != 0) {
@@ -207,7 +213,7 @@ TEST_F(PhoneBookRaceTest, TwoAddsAtFortyNineContactsMakeFifty) {
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         Start(std::vector<ContactBytes>(49, kAnna));
-        const auto [a, b] = Race({"add", "--name", "Dora"}, {"add", "--name", "Emil"});
+        const auto [a, b] = Race(round, {"add", "--name", "Dora"}, {"add", "--name", "Emil"});
         EXPECT_NE(a == 0 && b == 0, true) << "both adds reported done";
         EXPECT_EQ(Listed().size(), 49U + (a == 0 ? 1 : 0) + (b == 0 ? 1 : 0));
     }
