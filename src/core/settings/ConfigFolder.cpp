@@ -47,8 +47,8 @@ std::filesystem::path UserConfigFolder() {
     return xdg / "Orvix";
 }
 
-// The shipped defaults seed a settings file the first time it is needed. The copy appears whole
-// or not at all, and never over a file another start made first.
+}  // namespace
+
 void SeedFromShippedDefaults(const std::filesystem::path& target) {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
@@ -67,8 +67,6 @@ void SeedFromShippedDefaults(const std::filesystem::path& target) {
     }
     std::filesystem::remove(staged, ec);
 }
-
-}  // namespace
 
 void SetModuleDirectoryForTesting(const std::filesystem::path& folder) {
     std::lock_guard lock(gModuleMutex);
@@ -89,16 +87,15 @@ std::string GetModuleDirectory() {
 std::filesystem::path SettingsFilePath() {
     auto home = EnvPath("ORVIX_HOME");
     if (!home.empty()) {
-        auto file = home / "Config/VeskSet.ini";
-        SeedFromShippedDefaults(file);
-        return file;
+        return home / "Config/VeskSet.ini";
     }
     auto beside = std::filesystem::path(GetModuleDirectory()) / "Config";
     if (IsWritableFolder(beside)) {
         return beside / "VeskSet.ini";
     }
     auto user = UserConfigFolder() / "VeskSet.ini";
-    SeedFromShippedDefaults(user);
+    static std::once_flag seeded;
+    std::call_once(seeded, [&] { SeedFromShippedDefaults(user); });
     return user;
 }
 

@@ -65,7 +65,8 @@ TEST_F(InstalledTreeTest, TheDeviceLibraryLoadsFromTheInstalledLibFolder) {
 }
 
 // A first start with an empty ORVIX_HOME gets the shipped settings, as a user's first config folder
-// does; a settings file already there is never replaced.
+// does: read from the shipped file until the first write, which starts from a copy of it. A
+// settings file already there is never replaced.
 TEST_F(InstalledTreeTest, AnEmptyOrvixHomeIsSeededFromTheShippedSettings) {
     const std::string shipped = "[Setting]\nSoftware=Orvix Call Manager\nAutoBackup=0\n";
     dir_.Write("prefix/share/orvix/Config/VeskSet.ini", shipped);
@@ -73,6 +74,7 @@ TEST_F(InstalledTreeTest, AnEmptyOrvixHomeIsSeededFromTheShippedSettings) {
     setenv("ORVIX_HOME", home.c_str(), 1);
     EXPECT_EQ(GetSettingString("Software"), "Orvix Call Manager");
     EXPECT_EQ(GetSettingInt("AutoBackup"), 0);
+    EXPECT_FALSE(fs::exists(home / "Config/VeskSet.ini"));  // reading writes nothing
     WriteSettingString("BackupPath", "/b/");
     EXPECT_EQ(GetSettingString("Software"), "Orvix Call Manager");
     EXPECT_EQ(dir_.Read("home/Config/VeskSet.ini"), shipped + "BackupPath=/b/\n");
