@@ -103,11 +103,25 @@ PhoneBookRecord Build(const PhoneBookArgs& args, const PhoneBookRecord& start) {
     return MakeContactRecord(name, numbers, args.type ? *args.type : start.type);
 }
 
+// Why a write was refused, beyond its status name.
+const char* Reason(PhoneBookStatus status) {
+    switch (status) {
+        case PhoneBookStatus::kFull:
+            return " (50 contacts)";
+        case PhoneBookStatus::kNotInUse:
+            return " (the contact was deleted meanwhile)";
+        case PhoneBookStatus::kBusy:
+            return " (another run is writing the card)";
+        default:
+            return "";
+    }
+}
+
 int Report(const PhoneBookArgs& args, PhoneBookStatus status, int64_t index) {
     const bool done = status == PhoneBookStatus::kDone;
     if (!done) {
         std::cerr << "orvix-cli: " << args.action << " contact: " << PhoneBookStatusName(status)
-                  << "; nothing was changed\n";
+                  << Reason(status) << "; nothing was changed\n";
     }
     if (args.json) {
         JsonWriter json(std::cout);
@@ -122,28 +136,26 @@ int Report(const PhoneBookArgs& args, PhoneBookStatus status, int64_t index) {
     return done ? 0 : kNotDone;
 }
 
-bool Missing(const std::filesystem::path& path) {
-    std::error_code ec;
-    return std::filesystem::symlink_status(path, ec).type() ==
-           std::filesystem::file_type::not_found;
-}
-
 int RunPhoneBook(const PhoneBookArgs& args) {
     const std::filesystem::path root(args.card);
     const PhoneBookListing listing = ReadPhoneBook(root);
-    // Only a new contact may start a phone book that is not there yet.
-    const bool startsNew = args.action == "add" && Missing(root / kPhoneBookFileName);
-    if (listing.status != PhoneBookStatus::kDone && !startsNew) {
+    if (listing.status != PhoneBookStatus::kDone) {
+        std::error_code ec;
+        const bool missing =
+            std::filesystem::symlink_status(root / kPhoneBookFileName, ec).type() ==
+            std::filesystem::file_type::not_found;
+        // PhoneBook.dat is what marks a card with a phone book: it is never started here.
         return Fail((root / kPhoneBookFileName).string() + ": " +
-                    PhoneBookStatusName(listing.status));
+                    (missing ? std::string("missing; a card without it has no phone book")
+                             : PhoneBookStatusName(listing.status)));
     }
     if (args.action == "list") {
         return List(args, listing);
     }
     if (args.action == "add") {
+        // Counted again under the card's lock, where it counts.
         if (listing.contacts.size() >= kPhoneBookMaxContacts) {
-            std::cerr << "orvix-cli: the phone book is full (50 contacts)\n";
-            return kNotDone;
+            return Report(args, PhoneBookStatus::kFull, -1);
         }
         const PhoneBookAppend appended = AppendContact(root, Build(args, {}));
         return Report(args, appended.status, appended.index);
@@ -159,8 +171,10 @@ int RunPhoneBook(const PhoneBookArgs& args) {
         return kExitBadArguments;
     }
     if (args.action == "edit") {
-        return Report(args, WriteContact(root, found->index, Build(args, found->record)),
-                      found->index);
+        // Built from the contact as it is under the lock, so a concurrent edit is kept.
+        const PhoneBookStatus status = EditContact(
+            root, found->index, [&args](const PhoneBookRecord& now) { return Build(args, now); });
+        return Report(args, status, found->index);
     }
     return Report(args, DeleteContact(root, found->index), found->index);
 }
@@ -191,7 +205,8 @@ void AddPhoneBook(CommandLine& cli) {
         "(missing,\n"
         "a link, not a regular file, or not whole 155-byte records), 2 a bad command line or no\n"
         "contact with that index, 3 not done: the phone book is full, another run is writing the\n"
-        "card, the file cannot be written, or memory ran out.");
+        "card, the contact was deleted meanwhile, the file cannot be written, or memory ran out.\n"
+        "PhoneBook.dat is never created: a card without it is a type 0 card, with no phone book.");
 }
 
 }  // namespace orvix::cli

@@ -1,6 +1,7 @@
 #include "core/device/PhoneBook.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 
@@ -42,7 +43,7 @@ struct CardWrite {
     PhoneBookStatus status = PhoneBookStatus::kCannotOpen;
 };
 
-CardWrite OpenForWriting(const fs::path& cardRoot, bool create) {
+CardWrite OpenForWriting(const fs::path& cardRoot) {
     CardWrite write;
     switch (write.lock.TryLock(cardRoot)) {
         case FolderLock::Status::kBusy:
@@ -53,8 +54,13 @@ CardWrite OpenForWriting(const fs::path& cardRoot, bool create) {
         case FolderLock::Status::kLocked:
             break;
     }
-    write.file = OpenWriteNoFollow(cardRoot, FileOf(cardRoot), create);
-    write.status = write.file.IsOpen() ? PhoneBookStatus::kDone : PhoneBookStatus::kCannotOpen;
+    write.file = OpenWriteNoFollow(cardRoot, FileOf(cardRoot), /*create=*/false);
+    if (write.file.IsOpen()) {
+        write.status = PhoneBookStatus::kDone;
+    } else {
+        write.status =
+            errno == ENOENT ? PhoneBookStatus::kNoPhoneBook : PhoneBookStatus::kCannotOpen;
+    }
     return write;
 }
 
@@ -69,11 +75,24 @@ PhoneBookStatus CheckIndex(const File& file, int64_t index) {
 
 // The file opened for changing the existing record at `index`.
 CardWrite OpenRecordForWriting(const fs::path& cardRoot, int64_t index) {
-    CardWrite write = OpenForWriting(cardRoot, /*create=*/false);
-    if (write.status == PhoneBookStatus::kDone) {
+    CardWrite write = OpenForWriting(cardRoot);
+    if (write.status == PhoneBookStatus::kNoPhoneBook) {
+        write.status = PhoneBookStatus::kCannotOpen;
+    } else if (write.status == PhoneBookStatus::kDone) {
         write.status = CheckIndex(write.file, index);
     }
     return write;
+}
+
+// The contacts in use among the first `count` records, or nothing when they cannot be read.
+std::optional<int64_t> ContactsInUse(const File& file, int64_t count) {
+    std::vector<PhoneBookRecord> records(static_cast<size_t>(count));
+    const auto bytes = static_cast<int64_t>(records.size() * sizeof(PhoneBookRecord));
+    if (file.ReadAt(0, records.data(), static_cast<size_t>(bytes)) != bytes) {
+        return std::nullopt;
+    }
+    return std::count_if(records.begin(), records.end(),
+                         [](const PhoneBookRecord& r) { return r.inUse == 1; });
 }
 
 }  // namespace
@@ -92,6 +111,14 @@ const char* PhoneBookStatusName(PhoneBookStatus status) {
             return "busy";
         case PhoneBookStatus::kWriteFailed:
             return "write-failed";
+        case PhoneBookStatus::kNoPhoneBook:
+            return "no-phone-book";
+        case PhoneBookStatus::kFull:
+            return "full";
+        case PhoneBookStatus::kNotInUse:
+            return "not-in-use";
+        case PhoneBookStatus::kStopped:
+            return "stopped";
     }
     return "unknown";
 }
@@ -113,7 +140,7 @@ std::string ContactFieldText(const char* field, size_t size) {
     return {field, end};
 }
 
-PhoneBookListing ReadPhoneBook(const fs::path& cardRoot) {
+PhoneBookListing ReadPhoneBook(const fs::path& cardRoot, const std::atomic<bool>* stop) {
     PhoneBookListing listing;
     const File file = OpenReadNoFollow(cardRoot, FileOf(cardRoot));
     if (!file.IsOpen()) {
@@ -124,15 +151,24 @@ PhoneBookListing ReadPhoneBook(const fs::path& cardRoot) {
         listing.status = PhoneBookStatus::kMisaligned;
         return listing;
     }
-    for (int64_t i = 0; i < *count; ++i) {
-        Contact contact;
-        if (file.ReadAt(i * kRecordSize, &contact.record, sizeof contact.record) != kRecordSize) {
+    constexpr int64_t kChunk = 4096;  // records read at once, and between looks at `stop`
+    std::vector<PhoneBookRecord> chunk;
+    for (int64_t first = 0; first < *count; first += kChunk) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            listing.contacts.clear();
+            listing.status = PhoneBookStatus::kStopped;
+            return listing;
+        }
+        chunk.resize(static_cast<size_t>(std::min(kChunk, *count - first)));
+        const auto bytes = static_cast<int64_t>(chunk.size() * sizeof(PhoneBookRecord));
+        if (file.ReadAt(first * kRecordSize, chunk.data(), static_cast<size_t>(bytes)) != bytes) {
             listing.contacts.clear();
             return listing;  // shrank or failed under us: nothing half read is listed
         }
-        if (contact.record.inUse == 1) {
-            contact.index = i;
-            listing.contacts.push_back(contact);
+        for (size_t i = 0; i < chunk.size(); ++i) {
+            if (chunk[i].inUse == 1) {
+                listing.contacts.push_back({first + static_cast<int64_t>(i), chunk[i]});
+            }
         }
     }
     listing.status = PhoneBookStatus::kDone;
@@ -141,7 +177,7 @@ PhoneBookListing ReadPhoneBook(const fs::path& cardRoot) {
 
 PhoneBookAppend AppendContact(const fs::path& cardRoot, const PhoneBookRecord& record) {
     PhoneBookAppend result;
-    CardWrite write = OpenForWriting(cardRoot, /*create=*/true);
+    CardWrite write = OpenForWriting(cardRoot);
     if (write.status != PhoneBookStatus::kDone) {
         result.status = write.status;
         return result;
@@ -149,6 +185,15 @@ PhoneBookAppend AppendContact(const fs::path& cardRoot, const PhoneBookRecord& r
     const auto count = RecordCount(write.file);
     if (!count) {
         result.status = PhoneBookStatus::kMisaligned;
+        return result;
+    }
+    const auto inUse = ContactsInUse(write.file, *count);
+    if (!inUse) {
+        result.status = PhoneBookStatus::kCannotOpen;
+        return result;
+    }
+    if (*inUse >= kPhoneBookMaxContacts) {
+        result.status = PhoneBookStatus::kFull;
         return result;
     }
     const int64_t at = *count * kRecordSize;
@@ -168,8 +213,7 @@ PhoneBookAppend AppendContact(const fs::path& cardRoot, const PhoneBookRecord& r
     return result;
 }
 
-PhoneBookStatus WriteContact(const fs::path& cardRoot, int64_t index,
-                             const PhoneBookRecord& record) {
+PhoneBookStatus EditContact(const fs::path& cardRoot, int64_t index, const ContactChange& change) {
     CardWrite write = OpenRecordForWriting(cardRoot, index);
     if (write.status != PhoneBookStatus::kDone) {
         return write.status;
@@ -179,6 +223,10 @@ PhoneBookStatus WriteContact(const fs::path& cardRoot, int64_t index,
     if (write.file.ReadAt(at, &before, sizeof before) != kRecordSize) {
         return PhoneBookStatus::kCannotOpen;
     }
+    if (before.inUse != 1) {
+        return PhoneBookStatus::kNotInUse;  // an edit never brings a deleted contact back
+    }
+    const PhoneBookRecord record = change(before);
     if (!write.file.WriteAt(at, &record, sizeof record)) {
         // Put back what was there rather than leave half a contact.
         write.file.WriteAt(at, &before, sizeof before);
@@ -186,6 +234,11 @@ PhoneBookStatus WriteContact(const fs::path& cardRoot, int64_t index,
         return PhoneBookStatus::kWriteFailed;
     }
     return write.file.Sync() ? PhoneBookStatus::kDone : PhoneBookStatus::kWriteFailed;
+}
+
+PhoneBookStatus WriteContact(const fs::path& cardRoot, int64_t index,
+                             const PhoneBookRecord& record) {
+    return EditContact(cardRoot, index, [&record](const PhoneBookRecord&) { return record; });
 }
 
 PhoneBookStatus DeleteContact(const fs::path& cardRoot, int64_t index) {

@@ -7,11 +7,17 @@
 // after the last whole record, an edit rewrites its own record, a delete clears the in-use flag.
 // A file whose size is not a whole number of records is listed as empty and never written (any
 // write would build on the torn part), an index outside the file writes nothing, PhoneBook.dat is
-// never opened through a symbolic link and only read when it is a regular file. Writers take the
-// card's folder lock (FolderLock.h), without waiting. Results are values; nothing is shown.
-// Any thread; one call at a time per card.
+// never opened through a symbolic link and only read when it is a regular file.
+//
+// PhoneBook.dat is what makes a card a type-1 card (CardDetection.h), so it is never created: a
+// card without one has no phone book to write to. Writers take the card's folder lock
+// (FolderLock.h), without waiting, and read what they change under it: the limit of 50 contacts
+// is counted there, and an edit of a contact deleted meanwhile writes nothing. Results are
+// values; nothing is shown. Any thread.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +25,7 @@
 namespace orvix {
 
 inline constexpr int kPhoneBookRecordSize = 155;
-inline constexpr int kPhoneBookMaxContacts = 50;  // the page offers no new contact beyond
+inline constexpr int kPhoneBookMaxContacts = 50;  // contacts in use; no new one beyond
 inline constexpr size_t kContactNumberSize = 30;
 inline constexpr size_t kContactNameSize = 35;
 inline constexpr int kContactTypeCount = 3;  // 0 normal, 1 important, 2 blocked
@@ -47,6 +53,10 @@ enum class PhoneBookStatus {
     kOutOfRange,   // no record at that index
     kBusy,         // another run writes the card
     kWriteFailed,  // the write or its flush failed (a torn write is undone where it can be)
+    kNoPhoneBook,  // the card has no PhoneBook.dat: not a card with a phone book
+    kFull,         // 50 contacts are in use
+    kNotInUse,     // the record at that index is no contact (deleted meanwhile)
+    kStopped,      // a read was told to stop
 };
 
 const char* PhoneBookStatusName(PhoneBookStatus status);
@@ -62,17 +72,23 @@ struct PhoneBookListing {
     std::vector<Contact> contacts;  // the records in use, in file order
 };
 
-// `cardRoot` is the card's folder; the file is PhoneBook.dat in it.
-PhoneBookListing ReadPhoneBook(const std::filesystem::path& cardRoot);
+// `cardRoot` is the card's folder; the file is PhoneBook.dat in it. A read ends early, listing
+// nothing, once `stop` is set.
+PhoneBookListing ReadPhoneBook(const std::filesystem::path& cardRoot,
+                               const std::atomic<bool>* stop = nullptr);
 
 struct PhoneBookAppend {
     PhoneBookStatus status = PhoneBookStatus::kCannotOpen;
     int64_t index = -1;  // the new contact's index when done
 };
 
-// Appends `record` after the last record; creates the file when it is missing.
+// Appends `record` after the last record while fewer than 50 contacts are in use.
 PhoneBookAppend AppendContact(const std::filesystem::path& cardRoot, const PhoneBookRecord& record);
-// Rewrites the record at `index`, which must lie wholly inside the file.
+// Rewrites the contact at `index` with what `change` makes of it as it is on the card now.
+using ContactChange = std::function<PhoneBookRecord(const PhoneBookRecord& current)>;
+PhoneBookStatus EditContact(const std::filesystem::path& cardRoot, int64_t index,
+                            const ContactChange& change);
+// Rewrites the contact at `index` with `record`.
 PhoneBookStatus WriteContact(const std::filesystem::path& cardRoot, int64_t index,
                              const PhoneBookRecord& record);
 // Clears the in-use flag of the record at `index` (done when it was clear already).

@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <system_error>
 #include <vector>
 
+#include "core/platform/File.h"
 #include "core/settings/ProgramFiles.h"
 #include "core/settings/Settings.h"
 
@@ -45,20 +47,26 @@ std::filesystem::path UserConfigFolder() {
     return xdg / "Orvix";
 }
 
-// The shipped defaults seed a user's settings file the first time it is needed.
+}  // namespace
+
 void SeedFromShippedDefaults(const std::filesystem::path& target) {
     std::error_code ec;
-    if (std::filesystem::exists(target, ec)) {
+    if (std::filesystem::exists(std::filesystem::symlink_status(target, ec))) {
         return;
     }
     const auto source = FindProgramDataFile("Config/VeskSet.ini");
-    if (!source.empty()) {
-        std::filesystem::create_directories(target.parent_path(), ec);
-        std::filesystem::copy_file(source, target, ec);
+    std::string bytes;
+    if (source.empty() || !ReadWholeFile(source, bytes)) {
+        return;
     }
+    std::filesystem::create_directories(target.parent_path(), ec);
+    std::filesystem::path staged = target;
+    staged += ".seed-" + std::to_string(::getpid());
+    if (WriteFileAtomically(staged, bytes)) {
+        std::filesystem::create_hard_link(staged, target, ec);  // fails when one is there
+    }
+    std::filesystem::remove(staged, ec);
 }
-
-}  // namespace
 
 void SetModuleDirectoryForTesting(const std::filesystem::path& folder) {
     std::lock_guard lock(gModuleMutex);

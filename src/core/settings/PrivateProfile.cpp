@@ -1,8 +1,12 @@
 #include "core/settings/PrivateProfile.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <unordered_map>
 #include <vector>
@@ -126,6 +130,34 @@ std::string CutToMaxUnits(std::string_view value) {
     return Utf16ToUtf8(units);
 }
 
+// Every writer of the file, in any process, holds this from reading the file to replacing it, so
+// no write is built on a copy that another has replaced in the meantime. The INI itself is
+// replaced on each write, so the lock lies on a file of its own beside it. Where no lock file can
+// be made, nothing can be written there either.
+class WriterLock {
+public:
+    explicit WriterLock(const std::filesystem::path& file) {
+        std::filesystem::path lockFile = file;
+        lockFile += ".lock";
+        fd_ = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+        if (fd_ < 0) {
+            return;
+        }
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~WriterLock() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    WriterLock(const WriterLock&) = delete;
+    WriterLock& operator=(const WriterLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 }  // namespace
 
 struct PrivateProfile::Parsed {
@@ -186,10 +218,10 @@ PrivateProfile::PrivateProfile(std::filesystem::path file) : file_(std::move(fil
 
 PrivateProfile::~PrivateProfile() = default;
 
-std::shared_ptr<const PrivateProfile::Parsed> PrivateProfile::Load() const {
+std::shared_ptr<const PrivateProfile::Parsed> PrivateProfile::Load(bool fresh) const {
     FileStamp stamp = StampOf(file_);
     std::lock_guard lock(mutex_);
-    if (cache_ && cache_->stamp == stamp) {
+    if (!fresh && cache_ && cache_->stamp == stamp) {
         return cache_;
     }
     auto parsed = std::make_shared<Parsed>();
@@ -251,7 +283,12 @@ int PrivateProfile::GetInt(std::string_view section, std::string_view key, int f
 bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
                                  std::string_view value) {
     std::lock_guard writeLock(writeMutex_);
-    Parsed copy = *Load();
+    std::error_code ec;
+    std::filesystem::create_directories(file_.parent_path(), ec);
+    const WriterLock fileLock(file_);
+    // Read again under the lock: a replacement within one clock tick can keep size, inode and
+    // times of the copy held.
+    Parsed copy = *Load(/*fresh=*/true);
     std::string line(Trim(key));
     line += '=';
     line += value;
@@ -290,8 +327,6 @@ bool PrivateProfile::WriteString(std::string_view section, std::string_view key,
         text += copy.lines[i];
         text += copy.endings[i];
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file_.parent_path(), ec);
     if (!WriteFileAtomically(file_, EncodeFileText(text, copy.encoding))) {
         return false;
     }

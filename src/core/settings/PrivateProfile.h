@@ -4,7 +4,8 @@
 // empty; a write creates it and changes nothing else of the file (comments, order, other sections,
 // line endings and the text encoding stay). Reads UTF-8 (with or without BOM) and UTF-16LE with
 // BOM. Every call sees the file as it is now: the parsed copy is dropped when the file's size, time
-// or inode changes. Thread-safe.
+// or inode changes. Writers in every process take turns: each read-modify-write holds an advisory
+// lock (flock) on "<file>.lock" beside the file. Thread-safe.
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -33,7 +34,8 @@ public:
 
 private:
     struct Parsed;
-    std::shared_ptr<const Parsed> Load() const;
+    // `fresh` reads the file even when the parsed copy looks current.
+    std::shared_ptr<const Parsed> Load(bool fresh = false) const;
 
     std::filesystem::path file_;
     mutable std::mutex mutex_;  // guards cache_

@@ -1,12 +1,15 @@
 #include "core/settings/Settings.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 
 #include "core/settings/ConfigFolder.h"
 #include "core/settings/PrivateProfile.h"
+#include "core/settings/ProgramFiles.h"
 
 namespace orvix {
 
@@ -38,6 +41,18 @@ std::string ExpandLineFeeds(const std::string& text) {
         }
     }
     return out;
+}
+
+// Where settings are read from: the settings file, or the shipped defaults while there is none.
+PrivateProfile& SettingsToRead() {
+    const auto path = SettingsFilePath();
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
+        if (auto shipped = FindProgramDataFile("Config/VeskSet.ini"); !shipped.empty()) {
+            return ProfileFor(shipped);
+        }
+    }
+    return ProfileFor(path);
 }
 
 }  // namespace
@@ -76,15 +91,18 @@ std::string GetLangString(int id) {
 }
 
 std::string GetSettingString(std::string_view key) {
-    return ExpandLineFeeds(ProfileFor(SettingsFilePath()).GetString(kSettingSection, key));
+    return ExpandLineFeeds(SettingsToRead().GetString(kSettingSection, key));
 }
 
 int GetSettingInt(std::string_view key) {
-    return ProfileFor(SettingsFilePath()).GetInt(kSettingSection, key, -1);
+    return SettingsToRead().GetInt(kSettingSection, key, -1);
 }
 
 void WriteSettingString(std::string_view key, std::string_view value) {
-    ProfileFor(SettingsFilePath()).WriteString(kSettingSection, key, value);
+    const auto path = SettingsFilePath();
+    // The first write starts from the shipped settings, never from an empty file.
+    SeedFromShippedDefaults(path);
+    ProfileFor(path).WriteString(kSettingSection, key, value);
 }
 
 void WriteSettingInt(std::string_view key, int value) {

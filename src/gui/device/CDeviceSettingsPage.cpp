@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "core/device/DeviceLibrary.h"
+#include "core/device/DeviceParameters.h"
 #include "gui/app/AppContext.h"
 #include "gui/base/LangText.h"
+#include "gui/base/MessageBoxes.h"
 #include "gui/views/COrvixView.h"
 
 namespace orvix::gui {
@@ -27,6 +29,8 @@ namespace {
 constexpr int kDate = 1007;
 constexpr int kTime = 1009;
 constexpr int kVolts = 1065;
+constexpr int kOutOfRangeText = 350;
+constexpr int kNoValueText = 351;
 
 // Label, group and button ids and their language texts.
 constexpr std::pair<int, int> kTexts[] = {
@@ -136,6 +140,23 @@ constexpr Field kFields[ORVIX_DEVICE_PARAMETER_COUNT] = {
     {1060, Kind::IndexOffset, 5}, {1068, Kind::Index, 0},       {1070, Kind::Index, 0},
     {1072, Kind::Index, 0},
 };
+
+// The language text of the label beside each control that a record field comes from.
+constexpr std::pair<int, int> kLabelTexts[] = {
+    {1015, 35},  {1045, 41},  {1030, 45},  {1032, 46},  {1028, 44},   {1026, 43},  {1034, 47},
+    {1036, 48},  {1041, 49},  {1042, 50},  {1043, 51},  {1044, 52},   {1010, 39},  {1013, 40},
+    {kDate, 33}, {kTime, 34}, {1021, 38},  {1019, 37},  {kVolts, 36}, {1050, 125}, {1074, 126},
+    {1052, 127}, {1058, 128}, {1060, 129}, {1068, 130}, {1070, 131},  {1072, 132},
+};
+
+QString LabelText(int control) {
+    for (const auto& [id, textId] : kLabelTexts) {
+        if (id == control) {
+            return Lang(textId);
+        }
+    }
+    return {};
+}
 
 // The field a parameter notification's number stands for; -1 for numbers the page ignores.
 int FieldOfNumber(int number) {
@@ -372,9 +393,16 @@ void CDeviceSettingsPage::ReadAll() {
     if (context_.device->ReadAll() == 0) {
         return;
     }
+    ClearDateParts();
     ClearValues();
     EnableControls(false);
     timer100_.start(kTimeoutMs);
+}
+
+void CDeviceSettingsPage::ClearDateParts() {
+    for (auto& part : dateParts_) {
+        part.reset();
+    }
 }
 
 void CDeviceSettingsPage::ClearValues() {
@@ -390,11 +418,40 @@ void CDeviceSettingsPage::ClearValues() {
 
 void CDeviceSettingsPage::WriteAll() {
     const tagDeviceParameters parameters = ParametersFromControls();
+    if (const auto problem = CheckDeviceParameters(parameters)) {
+        ShowRefusal(*problem);
+        return;
+    }
     if (context_.device->WriteAll(parameters, requestNumber_) != 0 &&
         requestNumber_ != ORVIX_DEVICE_REFUSED_REQUEST) {
         EnableControls(false);
         timer100_.start(kTimeoutMs);
     }
+}
+
+void CDeviceSettingsPage::ShowRefusal(const DeviceParameterProblem& problem) {
+    const Field& field = kFields[problem.field];
+    QWidget* control = Control(field.control);
+    QString text;
+    if (field.kind == Kind::Index || field.kind == Kind::IndexOffset) {
+        text = QStringLiteral("%1\n%2").arg(LabelText(field.control), Lang(kNoValueText));
+    } else {
+        QString value;
+        QString range;
+        if (field.control == kDate || field.control == kTime) {
+            value = field.control == kDate ? date_->text() : time_->text();
+        } else {
+            const int scale = field.kind == Kind::Volts ? 10 : 1;
+            value = static_cast<QLineEdit*>(control)->text().trimmed();
+            range = QStringLiteral(" (%1-%2)")
+                        .arg(problem.range.min / scale)
+                        .arg(problem.range.max / scale);
+        }
+        text = QStringLiteral("%1: %2%3\n%4")
+                   .arg(LabelText(field.control), value, range, Lang(kOutOfRangeText));
+    }
+    ShowMessage(this, {QMessageBox::Warning, Lang(54), text, QMessageBox::Ok});
+    control->setFocus();
 }
 
 int CDeviceSettingsPage::Index(int id) const {
@@ -479,13 +536,13 @@ void CDeviceSettingsPage::OnDeviceParameter(int number, int value) {
             static_cast<QLineEdit*>(Control(field.control))->setText(QString::number(value / 10));
             break;
         case Kind::Year:
-            date.setDate(value, date.month(), date.day());
+            dateParts_[0] = value;
             break;
         case Kind::Month:
-            date.setDate(date.year(), value, date.day());
+            dateParts_[1] = value;
             break;
         case Kind::Day:
-            date.setDate(date.year(), date.month(), value);
+            dateParts_[2] = value;
             break;
         case Kind::Hour:
             time.setHMS(value, time.minute(), 0);
@@ -496,7 +553,15 @@ void CDeviceSettingsPage::OnDeviceParameter(int number, int value) {
         case Kind::Reserved:
             break;
     }
-    // A part that makes no date or time (a 31st of February) leaves the picker as it was.
+    // The date is set whole, once its three parts are in (or the read ends): a part set alone
+    // would be weighed against the picker's other parts (15 February over 31 January).
+    const bool allParts = dateParts_[0] && dateParts_[1] && dateParts_[2];
+    if (allParts || (number == 30 && (dateParts_[0] || dateParts_[1] || dateParts_[2]))) {
+        date = QDate(dateParts_[0].value_or(date.year()), dateParts_[1].value_or(date.month()),
+                     dateParts_[2].value_or(date.day()));
+        ClearDateParts();
+    }
+    // A date or time that does not exist (a 31st of February) leaves the picker as it was.
     if (date.isValid() && date != date_->date()) {
         date_->setDate(date);
     }

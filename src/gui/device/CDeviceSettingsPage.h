@@ -1,12 +1,16 @@
 #pragma once
 // The recorder's settings page (dialog 142): reads every parameter from the recorder through the
 // device library, lets the user edit them and writes them back as one record. The controls are
-// the only copy of the values. The frame hands it the library's notifications; a read or write
-// that gets no final answer ends after eight seconds (timer 100). Found by the frame through
+// the only copy of the values, but for the parts of a date being read, which are set together. A
+// write whose values lie outside their ranges (DeviceParameters.h) is refused, saying which. The
+// frame hands it the library's notifications; a read or write that gets no final answer ends
+// after eight seconds (timer 100). Found by the frame through
 // AppContext::deviceSettingsPage while it exists. UI thread only.
 #include <QTimer>
+#include <array>
 #include <cstdint>
 #include <map>
+#include <optional>
 
 #include "device/OrvixDevice.h"
 #include "gui/device/CScrollDialog.h"
@@ -19,6 +23,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimeEdit;
+
+namespace orvix {
+struct DeviceParameterProblem;
+}
 
 namespace orvix::gui {
 
@@ -68,6 +76,8 @@ private:
     void WriteAll();
     void ReadPosted();
     void ClearValues();
+    void ClearDateParts();
+    void ShowRefusal(const DeviceParameterProblem& problem);
     int Index(int id) const;
     int Integer(int id) const;
     void Select(int id, int index);
@@ -78,6 +88,7 @@ private:
     std::map<int, QLabel*> labels_;  // label id -> label, texts set by RefreshTexts
     QDateEdit* date_ = nullptr;
     QTimeEdit* time_ = nullptr;
+    std::array<std::optional<int>, 3> dateParts_;  // year, month, day of a read, until all are in
     QTimer timer100_;
     uint32_t requestNumber_ = 0;
 };

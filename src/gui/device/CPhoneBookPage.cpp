@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -24,6 +25,7 @@ constexpr int kTypeColumn = 4;
 constexpr int kMaxNameChars = 128;
 constexpr int kIndexRole = Qt::UserRole;
 constexpr int kTypeRole = Qt::UserRole + 1;
+constexpr size_t kRowsPerTurn = 500;  // rows added between two looks at the event loop
 
 QString TypeText(int type) {
     return type >= 0 && type < kContactTypeCount ? Lang(182 + type) : QString();
@@ -129,6 +131,10 @@ void CPhoneBookPage::RefreshTexts() {
 }
 
 void CPhoneBookPage::EnablePage(bool on) {
+    if (loading_) {
+        enableWhenLoaded_ = on;  // nothing is written to a list still being filled
+        on = false;
+    }
     for (QWidget* control :
          {static_cast<QWidget*>(group_), static_cast<QWidget*>(new_), static_cast<QWidget*>(edit_),
           static_cast<QWidget*>(delete_), static_cast<QWidget*>(list_)}) {
@@ -136,17 +142,78 @@ void CPhoneBookPage::EnablePage(bool on) {
     }
 }
 
-void CPhoneBookPage::LoadPhoneBook(const std::filesystem::path& cardRoot) {
-    cardRoot_ = cardRoot;
-    EnablePage(true);
-    list_->setRowCount(0);
-    // A file that cannot be read, or is not whole records, lists nothing.
-    for (const Contact& contact : ReadPhoneBook(cardRoot).contacts) {
-        AddRow(contact);
+CPhoneBookPage::~CPhoneBookPage() {
+    StopLoad();
+}
+
+void CPhoneBookPage::StopLoad() {
+    stopLoad_ = true;
+    if (loader_.joinable()) {
+        loader_.join();
     }
+    stopLoad_ = false;
+    ++generation_;
+    loaded_ = {};
+    nextLoaded_ = 0;
+    loading_ = false;
+}
+
+void CPhoneBookPage::LoadPhoneBook(const std::filesystem::path& cardRoot) {
+    StopLoad();
+    cardRoot_ = cardRoot;
+    EnablePage(false);
+    list_->setRowCount(0);
+    loading_ = true;
+    enableWhenLoaded_ = true;
+    const uint64_t generation = generation_;
+    loader_ = std::thread([this, cardRoot, generation] {
+        PhoneBookListing listing = ReadPhoneBook(cardRoot, &stopLoad_);
+        if (listing.status == PhoneBookStatus::kStopped) {
+            return;
+        }
+        // Delivered on the UI thread; the page outlives this thread, which it joins.
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, listing = std::move(listing)]() mutable {
+                LoadRead(generation, std::move(listing));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void CPhoneBookPage::LoadRead(uint64_t generation, PhoneBookListing listing) {
+    if (generation != generation_) {
+        return;
+    }
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+    // A file that cannot be read, or is not whole records, lists nothing.
+    loaded_ = std::move(listing.contacts);
+    nextLoaded_ = 0;
+    AddLoadedRows(generation);
+}
+
+void CPhoneBookPage::AddLoadedRows(uint64_t generation) {
+    if (generation != generation_) {
+        return;
+    }
+    const size_t end = std::min(loaded_.size(), nextLoaded_ + kRowsPerTurn);
+    for (; nextLoaded_ < end; ++nextLoaded_) {
+        AddRow(loaded_[nextLoaded_]);
+    }
+    if (nextLoaded_ < loaded_.size()) {
+        QTimer::singleShot(0, this, [this, generation] { AddLoadedRows(generation); });
+        return;
+    }
+    loaded_ = {};
+    nextLoaded_ = 0;
+    loading_ = false;
+    EnablePage(enableWhenLoaded_);
 }
 
 void CPhoneBookPage::ClearPhoneBook() {
+    StopLoad();
     EnablePage(false);
     list_->setRowCount(0);
     cardRoot_.clear();
@@ -197,6 +264,11 @@ void CPhoneBookPage::NewContact() {
         return;
     }
     const PhoneBookAppend appended = AppendContact(cardRoot_, dialog.Result());
+    if (appended.status == PhoneBookStatus::kFull) {
+        // Another program filled it since the list was read.
+        ShowMessage(this, {QMessageBox::Information, Lang(179), Lang(188), QMessageBox::Ok});
+        return;
+    }
     if (appended.status != PhoneBookStatus::kDone) {
         ShowWriteFailure();
         return;

@@ -2,10 +2,19 @@
 // The phone book page (dialog 154), the device page of type-1 recorders: lists the contacts of
 // the card's PhoneBook.dat and adds, edits and deletes them through CContactDlg. Every change is
 // written to the card at once (PhoneBook.h); a row changes only when its write succeeded, and a
-// failed write says so. Disabled and empty until a card's phone book is loaded. UI thread.
+// failed write says so. Disabled and empty until a card's phone book is loaded.
+//
+// The file is read on a worker thread and its rows are added a batch per turn of the event loop,
+// so the window stays responsive to a close however large the file is. A new load, clearing the
+// page or destroying it ends the load under way; the destructor stops the worker and joins it.
+// UI thread.
 #include <QWidget>
+#include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <thread>
+#include <vector>
 
 #include "core/device/PhoneBook.h"
 
@@ -23,9 +32,15 @@ public:
     enum ControlId { kNewButton = 1088, kEditButton = 1062, kDeleteButton = 1063 };
 
     explicit CPhoneBookPage(QWidget* parent = nullptr);
+    ~CPhoneBookPage() override;
+    CPhoneBookPage(const CPhoneBookPage&) = delete;
+    CPhoneBookPage& operator=(const CPhoneBookPage&) = delete;
 
-    // Lists the phone book of the card in `cardRoot` and enables the page.
+    // Starts listing the phone book of the card in `cardRoot`; the page is enabled once every row
+    // is in.
     void LoadPhoneBook(const std::filesystem::path& cardRoot);
+    // A load is reading or adding rows.
+    bool Loading() const { return loading_; }
     // The card is gone: no rows, nothing enabled, nothing to write to.
     void ClearPhoneBook();
     void EnablePage(bool on);
@@ -48,6 +63,10 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // Ends the load under way, if any: its worker is joined and its rows are no longer added.
+    void StopLoad();
+    void LoadRead(uint64_t generation, PhoneBookListing listing);
+    void AddLoadedRows(uint64_t generation);
     void AddRow(const Contact& contact);
     void SetRowTexts(int row, const PhoneBookRecord& record);
     void NewContact();
@@ -64,6 +83,13 @@ private:
     QTableWidget* list_ = nullptr;
     std::filesystem::path cardRoot_;
     DialogRunner runDialog_;
+    std::thread loader_;
+    std::atomic<bool> stopLoad_{false};
+    bool loading_ = false;
+    bool enableWhenLoaded_ = false;  // what EnablePage asked for while a load ran
+    uint64_t generation_ = 0;        // changes with every load and clear: late results are dropped
+    std::vector<Contact> loaded_;    // read, not yet listed
+    size_t nextLoaded_ = 0;
 };
 
 }  // namespace orvix::gui

@@ -148,12 +148,46 @@ TEST(PhoneBookTest, ContactRecordsCutTextsToTheirFields) {
     EXPECT_EQ(bytes, PhoneBookRecordBytes(expected));
 }
 
-TEST(PhoneBookTest, AppendCreatesAMissingFile) {
+// PhoneBook.dat is what makes a card a type-1 card: a write never creates it, so a type-0 card
+// stays one.
+TEST(PhoneBookTest, AppendNeverStartsAPhoneBook) {
     test::TempDir dir;
-    const PhoneBookAppend result = AppendContact(dir.Path(), Dora());
-    EXPECT_EQ(result.status, PhoneBookStatus::kDone);
-    EXPECT_EQ(result.index, 0);
-    EXPECT_EQ(dir.Read("PhoneBook.dat"), PhoneBookRecordBytes({1, "Dora", "0049", "", "7", 1}));
+    dir.Write("CallLog.dat", std::string(256, '\0'));
+    EXPECT_EQ(AppendContact(dir.Path(), Dora()).status, PhoneBookStatus::kNoPhoneBook);
+    EXPECT_EQ(WriteContact(dir.Path(), 0, Dora()), PhoneBookStatus::kCannotOpen);
+    EXPECT_FALSE(fs::exists(dir.Path() / "PhoneBook.dat"));
+}
+
+// What a write finds under the card's lock decides it: the limit counts the contacts in use, and a
+// contact deleted since it was listed is never written back.
+TEST(PhoneBookTest, TheLimitAndTheInUseFlagAreCheckedWhereTheWriteHappens) {
+    test::TempDir dir;
+    const std::string fifty = PhoneBookBytes(std::vector<ContactBytes>(50, kAnna));
+    std::string fiftySlotsOneFree = fifty;
+    fiftySlotsOneFree[0] = 0;
+    const std::string dora = PhoneBookRecordBytes({1, "Dora", "0049", "", "7", 1});
+    dir.Write("PhoneBook.dat", fifty);
+    EXPECT_EQ(AppendContact(dir.Path(), Dora()).status, PhoneBookStatus::kFull);
+    EXPECT_EQ(dir.Read("PhoneBook.dat"), fifty);
+
+    dir.Write("PhoneBook.dat", fiftySlotsOneFree);
+    const PhoneBookAppend appended = AppendContact(dir.Path(), Dora());
+    EXPECT_EQ(appended.status, PhoneBookStatus::kDone);
+    EXPECT_EQ(appended.index, 50);
+    EXPECT_EQ(dir.Read("PhoneBook.dat"), fiftySlotsOneFree + dora);
+
+    dir.Write("PhoneBook.dat", ThreeSlots());
+    EXPECT_EQ(WriteContact(dir.Path(), 1, Dora()), PhoneBookStatus::kNotInUse);
+    EXPECT_EQ(EditContact(dir.Path(), 2,
+                          [](const PhoneBookRecord& now) {
+                              PhoneBookRecord changed = now;
+                              changed.type = 0;
+                              return changed;
+                          }),
+              PhoneBookStatus::kDone);
+    std::string carlNormal = ThreeSlots();
+    carlNormal[size_t{2} * 155 + 1 + 90 + 35] = 0;
+    EXPECT_EQ(dir.Read("PhoneBook.dat"), carlNormal);
 }
 
 TEST(PhoneBookTest, NeverReadsOrWritesThroughALink) {

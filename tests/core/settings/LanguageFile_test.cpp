@@ -39,6 +39,7 @@ std::set<int> UsedNumbers() {
     for (int n = 340; n <= 344; ++n) {  // why a delete or a mark was not done
         numbers.insert(n);
     }
+    numbers.insert({350, 351});  // the settings page's refused write
     return numbers;
 }
 
@@ -134,7 +135,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 246u);
+    ASSERT_EQ(expectedKeys.size(), 248u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {

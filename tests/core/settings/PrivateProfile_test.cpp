@@ -165,5 +165,32 @@ TEST(PrivateProfile, ConcurrentReadersAndWriterAgree) {
     });
 }
 
+// Two writers of one file, each with its own profile object as two processes have: every key
+// written by either is there at the end.
+TEST(PrivateProfile, TwoWritersOfOneFileLoseNoKey) {
+    test::TempDir dir;
+    const auto path = dir.Write("Config/VeskSet.ini", "[Setting]\nLanguage=English\n");
+    constexpr int kKeys = 150;
+    auto writeKeys = [&path](const char* prefix) {
+        PrivateProfile profile(path);
+        for (int i = 0; i < kKeys; ++i) {
+            ASSERT_TRUE(profile.WriteString("Setting", prefix + std::to_string(i), "v"));
+        }
+    };
+    {
+        std::jthread a(writeKeys, "A");
+        std::jthread b(writeKeys, "B");
+    }
+    const PrivateProfile reader(path);
+    int missing = 0;
+    for (const char* prefix : {"A", "B"}) {
+        for (int i = 0; i < kKeys; ++i) {
+            missing += reader.GetString("Setting", prefix + std::to_string(i)) == "v" ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(reader.GetString("Setting", "Language"), "English");
+}
+
 }  // namespace
 }  // namespace orvix

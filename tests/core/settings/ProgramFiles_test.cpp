@@ -7,6 +7,7 @@
 
 #include "core/device/DeviceLibrary.h"
 #include "core/settings/ConfigFolder.h"
+#include "core/settings/Settings.h"
 #include "support/TempDir.h"
 
 namespace orvix {
@@ -61,6 +62,27 @@ TEST_F(InstalledTreeTest, TheDeviceLibraryLoadsFromTheInstalledLibFolder) {
     fs::copy_file(fs::path(ORVIX_BIN_DIR) / "libVeskDevice.so", Lib() / "libVeskDevice.so");
     const auto library = DeviceLibrary::Load();
     EXPECT_EQ(library->Path(), (Lib() / "libVeskDevice.so").string());
+}
+
+// A first start with an empty ORVIX_HOME gets the shipped settings, as a user's first config folder
+// does: read from the shipped file until the first write, which starts from a copy of it. A
+// settings file already there is never replaced.
+TEST_F(InstalledTreeTest, AnEmptyOrvixHomeIsSeededFromTheShippedSettings) {
+    const std::string shipped = "[Setting]\nSoftware=Orvix Call Manager\nAutoBackup=0\n";
+    dir_.Write("prefix/share/orvix/Config/VeskSet.ini", shipped);
+    const fs::path home = dir_.Path() / "home";
+    setenv("ORVIX_HOME", home.c_str(), 1);
+    EXPECT_EQ(GetSettingString("Software"), "Orvix Call Manager");
+    EXPECT_EQ(GetSettingInt("AutoBackup"), 0);
+    EXPECT_FALSE(fs::exists(home / "Config/VeskSet.ini"));  // reading writes nothing
+    WriteSettingString("BackupPath", "/b/");
+    EXPECT_EQ(GetSettingString("Software"), "Orvix Call Manager");
+    EXPECT_EQ(dir_.Read("home/Config/VeskSet.ini"), shipped + "BackupPath=/b/\n");
+
+    dir_.Write("other/Config/VeskSet.ini", "[Setting]\nSoftware=Mine\n");
+    setenv("ORVIX_HOME", (dir_.Path() / "other").c_str(), 1);
+    EXPECT_EQ(GetSettingString("Software"), "Mine");
+    unsetenv("ORVIX_HOME");
 }
 
 }  // namespace

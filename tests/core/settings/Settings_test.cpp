@@ -78,6 +78,7 @@ TEST_F(SettingsTest, LanguageTextsByFourDigitKeyAndCurrentLanguage) {
 }
 
 TEST_F(SettingsTest, MissingSettingsReadAsDefaults) {
+    WriteSettingsFile("[Setting]\nLanguage=English\n");
     EXPECT_EQ(GetSettingInt("AutoBackup"), -1);
     EXPECT_EQ(GetSettingString("Software"), "");
 }

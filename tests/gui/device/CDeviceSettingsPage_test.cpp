@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
@@ -186,6 +187,13 @@ TEST_F(DeviceSettingsPageTest, WrittenReportOfAnotherRequestWaitsForTheTimeout) 
     Page()->OnTimer(100);
     ASSERT_TRUE(Idle());
 
+    for (int field = 0; field < 31; ++field) {
+        const int number = field == 14                                                 ? 128
+                           : field == 21                                               ? 129
+                           : (field >= 2 && field <= 13) || field == 19 || field == 20 ? field + 1
+                                                                                       : field;
+        Page()->OnDeviceParameter(number, kRecorder[static_cast<size_t>(field)]);
+    }
     Page()->OnCommand(CDeviceSettingsPage::kWriteButton);
     const uint32_t request = Page()->RequestNumber();
     ASSERT_NE(request, ORVIX_DEVICE_REFUSED_REQUEST);
@@ -255,8 +263,94 @@ TEST_F(DeviceSettingsPageTest, ParametersMapOntoTheirControls) {
     EXPECT_EQ(FieldsOf(Page()->ParametersFromControls()), before);
     frame_->OnDeviceNotify(DEVICE_NOTIFY_PARAMETER, Packed(128, 2030));
     frame_->OnDeviceNotify(DEVICE_NOTIFY_PARAMETER, Packed(18, 7));
-    EXPECT_EQ(Date()->date(), QDate(2030, 1, 31));
+    EXPECT_EQ(Date()->date(), QDate(2024, 1, 31));  // the day has not come yet
     EXPECT_EQ(Time()->time(), QTime(10, 7));
+    frame_->OnDeviceNotify(DEVICE_NOTIFY_PARAMETER, Packed(16, 28));
+    EXPECT_EQ(Date()->date(), QDate(2030, 2, 28));
+}
+
+// The recorder's date is set as a whole, whatever the picker held before and whichever part comes
+// first; a date that does not exist leaves the picker alone.
+TEST_F(DeviceSettingsPageTest, AReadDateIsSetWhole) {
+    setenv("ORVIX_DEVICE_LIBRARY", (dir_.Path() / "none.so").c_str(), 1);
+    StartFrame();
+    struct Case {
+        QDate before;
+        std::vector<std::pair<int, int>> parts;  // parameter number, value
+        QDate after;
+    };
+    const Case cases[] = {
+        {QDate(2026, 1, 31), {{128, 2026}, {15, 2}, {16, 15}}, QDate(2026, 2, 15)},
+        {QDate(2026, 3, 31), {{128, 2026}, {15, 4}, {16, 30}}, QDate(2026, 4, 30)},
+        {QDate(2026, 2, 28), {{16, 31}, {15, 12}, {128, 2025}}, QDate(2025, 12, 31)},
+        {QDate(2023, 3, 1), {{128, 2024}, {15, 2}, {16, 29}}, QDate(2024, 2, 29)},
+        {QDate(2026, 1, 31), {{128, 2026}, {15, 2}, {16, 30}}, QDate(2026, 1, 31)},
+        // A read whose day never came ends with the parts that did.
+        {QDate(2026, 1, 15), {{128, 2027}, {15, 2}, {30, 0}}, QDate(2027, 2, 15)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.after.toString(Qt::ISODate).toStdString());
+        Date()->setDate(c.before);
+        for (const auto& [number, value] : c.parts) {
+            frame_->OnDeviceNotify(DEVICE_NOTIFY_PARAMETER, Packed(number, value));
+        }
+        EXPECT_EQ(Date()->date(), c.after);
+        EXPECT_EQ(FieldsOf(Page()->ParametersFromControls())[16], c.after.day());
+    }
+}
+
+// A value outside its range is never written: the page names the parameter and sends nothing.
+TEST_F(DeviceSettingsPageTest, AValueOutsideItsRangeIsRefusedByName) {
+    ASSERT_NO_FATAL_FAILURE(StartWithRecorder(kRecorder));
+    ASSERT_NO_FATAL_FAILURE(WaitForRead(4));
+    const auto before = emulator_->Parameters();
+    ASSERT_TRUE(before);
+    struct Case {
+        int control;
+        const char* text;  // for edits; nullptr: the drop-down loses its selection
+        int label;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {1030, "99", 45, ": 99 (1-10)"}, {1030, "0", 45, ": 0 (1-10)"},
+        {1032, "56", 46, ": 56 (5-55)"}, {1042, "4", 50, ": 4 (5-99)"},
+        {1043, "41", 51, ": 41 (5-40)"}, {1065, "31", 36, ": 31 (15-30)"},
+        {1019, "-1", 37, ": -1 (0-20)"}, {1030, "abc", 45, ": abc (1-10)"},
+        {1045, nullptr, 41, ""},         {1060, nullptr, 129, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        messages_.clear();
+        QString kept;
+        int keptIndex = -1;
+        if (c.text != nullptr) {
+            kept = Edit(c.control)->text();
+            Edit(c.control)->setText(QString::fromLatin1(c.text));
+        } else {
+            keptIndex = Combo(c.control)->currentIndex();
+            Combo(c.control)->setCurrentIndex(-1);
+        }
+        static_cast<QPushButton*>(Page()->Control(1062))->click();
+        EXPECT_TRUE(Idle());
+        ASSERT_EQ(messages_.size(), 1U);
+        EXPECT_TRUE(messages_[0].text.startsWith(Lang(c.label) + QString::fromLatin1(c.shown)))
+            << messages_[0].text.toStdString();
+        EXPECT_TRUE(messages_[0].text.endsWith(Lang(c.text != nullptr ? 350 : 351)));
+        if (c.text != nullptr) {
+            Edit(c.control)->setText(kept);
+        } else {
+            Combo(c.control)->setCurrentIndex(keptIndex);
+        }
+    }
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(emulator_->Parameters(), before);
+
+    // In range again, the write goes out.
+    Edit(1030)->setText("10");
+    static_cast<QPushButton*>(Page()->Control(1062))->click();
+    ASSERT_TRUE(WaitFor([&] { return Idle(); }));
+    ASSERT_TRUE(emulator_->Parameters());
+    EXPECT_EQ((*emulator_->Parameters())[2], 10);
 }
 
 TEST_F(DeviceSettingsPageTest, WriteRecordFromUnusualControls) {

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <chrono>
+#include <memory>
 
 #include "gui/base/CommandIds.h"
 #include "gui/device/CContactDlg.h"
@@ -48,6 +50,7 @@ protected:
         LoadEverything();
         page_ = qobject_cast<CPhoneBookPage*>(View()->DevicePage());
         ASSERT_NE(page_, nullptr);
+        ASSERT_TRUE(WaitFor([this] { return !page_->Loading(); }));
         View()->ShowPane(11);
     }
     void WritePhoneBook(const std::string& bytes) const {
@@ -228,6 +231,49 @@ TEST_F(PhoneBookPageTest, FiftyContactsAreTheLimit) {
     EXPECT_EQ(messages_[0].caption, Lang(179));
     EXPECT_EQ(messages_[0].text, Lang(188));
     EXPECT_EQ(PhoneBook(), PhoneBookBytes(fifty));
+}
+
+// Another program filled the phone book after it was listed: the limit holds on the card.
+TEST_F(PhoneBookPageTest, TheLimitIsCountedOnTheCardWhenTheContactIsAdded) {
+    LoadCard(PhoneBookBytes(std::vector<ContactBytes>(49, kAnna)));
+    const std::string fifty = PhoneBookBytes(std::vector<ContactBytes>(50, kAnna));
+    WritePhoneBook(fifty);
+    AnswerDialog([](CContactDlg& dialog) { dialog.NameEdit()->setText("Dora"); });
+    page_->OnCommand(CPhoneBookPage::kNewButton);
+    EXPECT_EQ(page_->List()->rowCount(), 49);
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].text, Lang(188));
+    EXPECT_EQ(PhoneBook(), fifty);
+}
+
+// A phone book of 300 000 contacts: the page stays responsive while it loads, and ending the page
+// (as closing the window does) ends the load at once.
+TEST_F(PhoneBookPageTest, AHugePhoneBookLoadsWithoutHoldingTheWindow) {
+    const std::string huge = PhoneBookBytes(std::vector<ContactBytes>(300000, kAnna));
+    dir_.Write("huge/PhoneBook.dat", huge);
+    using Clock = std::chrono::steady_clock;
+    for (int waitMs : {0, 300}) {
+        SCOPED_TRACE(waitMs);
+        auto page = std::make_unique<CPhoneBookPage>();
+        Clock::time_point start = Clock::now();
+        page->LoadPhoneBook(dir_.Path() / "huge");
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+        EXPECT_TRUE(page->Loading());
+        EXPECT_FALSE(page->Button(CPhoneBookPage::kNewButton)->isEnabled());
+        WaitFor([] { return false; }, waitMs);  // reading, or adding rows
+        start = Clock::now();
+        page.reset();
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    }
+
+    // A smaller one loads whole, a batch of rows at a time, and then enables the page.
+    dir_.Write("big/PhoneBook.dat", PhoneBookBytes(std::vector<ContactBytes>(3000, kCarl)));
+    CPhoneBookPage page;
+    page.LoadPhoneBook(dir_.Path() / "big");
+    ASSERT_TRUE(WaitFor([&page] { return !page.Loading(); }));
+    EXPECT_EQ(page.List()->rowCount(), 3000);
+    EXPECT_EQ(page.RowIndex(2999), 2999);
+    EXPECT_TRUE(page.Button(CPhoneBookPage::kNewButton)->isEnabled());
 }
 
 TEST_F(PhoneBookPageTest, TheNameTakesOnlyAsciiTypedOrPasted) {
