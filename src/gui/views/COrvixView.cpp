@@ -90,9 +90,10 @@ QString DeleteSummary(const DeleteResult& result) {
         {DeleteOutcome::kLogNotWritten, kDeleteLogNotWrittenText},
     };
     for (const auto& [outcome, textId] : reasons) {
+        const DeleteOutcome kind = outcome;
         const auto count = std::count_if(
             result.records.begin(), result.records.end(),
-            [outcome](const RecordDeletion& deletion) { return deletion.outcome == outcome; });
+            [kind](const RecordDeletion& deletion) { return deletion.outcome == kind; });
         if (count > 0) {
             text += QStringLiteral("\r\n%1 %2").arg(Lang(textId)).arg(count);
         }
