@@ -38,6 +38,23 @@ bool SameCall(const CallRecord& a, const CallRecord& b) {
            FieldText(a.cardPath) == FieldText(b.cardPath);
 }
 
+// A card record that names no recording is given a name in memory when it is backed up; on the
+// card it keeps the path the recorder wrote, which the name begins with.
+bool SameCardCall(const CallRecord& onCard, const CallRecord& inMemory) {
+    if (SameCall(onCard, inMemory)) {
+        return true;
+    }
+    const std::u16string_view written = FieldText(onCard.cardPath);
+    const std::u16string_view named = FieldText(inMemory.cardPath);
+    if (written.find(u'-') != std::u16string_view::npos || named.size() <= written.size() ||
+        !named.starts_with(written)) {
+        return false;
+    }
+    auto renamed = std::make_unique<CallRecord>(inMemory);
+    SetFieldText(renamed->cardPath, written);
+    return SameCall(onCard, *renamed);
+}
+
 // Both sides as the loader reads a backup record: it cuts the number and the recorder path, so
 // the copy's path, which it keeps whole, is compared too.
 bool SameBackupCall(const CallRecord& onDisk, const CallRecord& expected) {
@@ -107,7 +124,7 @@ int WriteCardRecordByteOf(const std::filesystem::path& callLog, const CallRecord
     if (drive >= 0x80 ||
         ParseCardRecord(devType, std::span<const uint8_t>(raw, static_cast<size_t>(recordSize)),
                         onDisk.get(), static_cast<char>(drive)) != 1 ||
-        !SameCall(*onDisk, expected)) {
+        !SameCardCall(*onDisk, expected)) {
         return 0;
     }
     return file.WriteAt(at + offsetInRecord, &value, 1) ? 1 : 0;

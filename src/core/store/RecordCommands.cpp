@@ -55,7 +55,7 @@ std::optional<std::filesystem::path> BackupLogOf(RecordStore& store, const CallR
 // The folder whose lock covers the log `record` is written back to.
 std::optional<std::filesystem::path> LockFolderOf(RecordStore& store, const CallRecord& record) {
     if (store.showingBackup) {
-        auto root = store.NativePathOf(store.BackupPath() + BackupFolderName(store.devType) + "\\");
+        auto root = store.NativePathOf(BackupStoreFolder(store.BackupPath(), store.devType));
         return root ? std::optional<std::filesystem::path>(*root) : std::nullopt;
     }
     return store.CardRoot(DriveOf(record));

@@ -29,7 +29,7 @@ namespace {
 
 // Read by RapidCheck when the first property runs, after this.
 const bool kParametersSet = [] {
-    std::string parameters = "seed=2026121401 max_success=60 max_size=40";
+    std::string parameters = "seed=2026121401 max_success=150 max_size=40";
     if (const char* sequences = std::getenv("ORVIX_MODEL_SEQUENCES")) {
         parameters = "max_success=" + std::string(sequences) + " max_size=60";
     }

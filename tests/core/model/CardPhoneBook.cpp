@@ -201,15 +201,14 @@ void CardPhoneBook::Race(PhoneBookRace race, int choice) {
     const auto after = ReadBack();
     RC_ASSERT(after.size() == entries_.size());
     const Entry& now = after[static_cast<size_t>(entry.index)];
+    // A change is there exactly when its writer said it was done.
+    const std::string name = first == 0 ? "Renamed" : entry.name;
     if (race == PhoneBookRace::kTwoEditsOfOneContact) {
+        const std::string number = second == 0 ? "999" : entry.number;
         RC_ASSERT(now.inUse);
-        if ((now.name == "Renamed") != (first == 0)) {
-            RC_FAIL("the new name is " + std::string(now.name == "Renamed" ? "" : "not ") +
-                    "there; its edit said " + std::to_string(first));
-        }
-        if ((now.number == "999") != (second == 0)) {
-            RC_FAIL("the new number is " + std::string(now.number == "999" ? "" : "not ") +
-                    "there; its edit said " + std::to_string(second));
+        if (now.name != name || now.number != number) {
+            RC_FAIL("after two edits at once (exit statuses " + std::to_string(first) + " and " +
+                    std::to_string(second) + ") the contact is " + now.name + " " + now.number);
         }
     } else if (second == 0) {
         if (now.inUse) {
@@ -217,7 +216,7 @@ void CardPhoneBook::Race(PhoneBookRace race, int choice) {
         }
     } else {
         RC_ASSERT(now.inUse);
-        RC_ASSERT((now.name == "Renamed") == (first == 0));
+        RC_ASSERT(now.name == name);
     }
     entries_ = after;
 }

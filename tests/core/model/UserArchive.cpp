@@ -15,6 +15,7 @@
 #include "core/backup/BackupRunListener.h"
 #include "core/backup/BackupStoreLayout.h"
 #include "core/backup/RepairRun.h"
+#include "core/backup/StoreDuplicates.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/DrivePaths.h"
@@ -245,8 +246,8 @@ void UserArchive::Reload() {
         const Call& call = calls_[static_cast<size_t>(slots_[i].call)];
         RC_ASSERT(KeyOfStored(**record) == Key(call));
         RC_ASSERT(((*record)->marked == 1) == slots_[i].marked);
-        rows_.push_back({static_cast<int>(i), slots_[i].call, true, slots_[i].marked,
-                         recordingsOnCard_.count(slots_[i].call) != 0, record->get()});
+        rows_.push_back(
+            {static_cast<int>(i), slots_[i].call, true, slots_[i].marked, record->get()});
         ++record;
     }
     RC_ASSERT(record == program_->cardRecords.end());
@@ -483,10 +484,12 @@ void UserArchive::BackUp(const BackupRequest& request) {
                 RC_ASSERT(result.Appended());
                 stored.insert(row.marked);
                 callOfKey_[key] = row.call;
-            } else if (row.recordingWhenRead || pulled) {
-                // Gone since the card was read: a failure, never a placeholder.
+            } else if (pulled || row.record->recordSeconds > 0) {
+                // The card logged a recording that is not there (gone since the card was read,
+                // moved off it before): a failure, never a placeholder.
                 RC_ASSERT(!result.ReachedStore());
             } else {
+                // Named, but logged without length: the recorder may never have written it.
                 RC_ASSERT(result.Appended());
                 stored.insert(row.marked);
                 callOfKey_[key] = -1;  // a placeholder stands for it
@@ -805,6 +808,12 @@ void UserArchive::CheckArchive() const {
     if (actual != expected) {
         RC_FAIL("the store holds\n" + Describe(actual) + "but the user expects\n" +
                 Describe(expected));
+    }
+    // What `orvix-cli backups --check` reports.
+    const DuplicateScan duplicates = FindStoreDuplicates(backupPath_, devType_);
+    RC_ASSERT(duplicates.unreadableLogs.empty());
+    if (!duplicates.calls.empty()) {
+        RC_FAIL("the duplicate check lists " + duplicates.calls.front().key);
     }
 }
 

@@ -88,7 +88,6 @@ private:
         int call = -1;
         bool valid = true;
         bool marked = false;
-        bool recordingWhenRead = false;
         CallRecord* record = nullptr;
     };
 

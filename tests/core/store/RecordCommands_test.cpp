@@ -9,6 +9,7 @@
 #include <tuple>
 #include <vector>
 
+#include "core/backup/MakeRecordingName.h"
 #include "core/platform/File.h"
 #include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
@@ -129,6 +130,34 @@ TEST(RecordCommandsTest, EachMissedCallsMarkLandsOnItsOwnBytes) {
             SetMark(card.store, *record, wasMarked);
             EXPECT_EQ(card.Log(), before);
         }
+    }
+}
+
+// A backup names the recording of a call that has none, in memory only; the card keeps what the
+// recorder wrote, and the call is still marked and deleted there.
+TEST(RecordCommandsTest, CallsNamedByABackupAreStillMarkedAndDeletedOnTheCard) {
+    for (int devType : {0, 1}) {
+        SCOPED_TRACE(devType);
+        CardFixture card(devType);
+        WriteMayCalls(devType, card.root);
+        card.Read();
+        const std::vector<CallRecord*> missed = card.OfType(kCallMissed);
+        ASSERT_EQ(missed.size(), 3u);
+        for (CallRecord* record : missed) {
+            ASSERT_TRUE(MakeRecordingName(*record));
+        }
+        const std::string before = card.Log();
+        const MarkResult marked = SetMark(card.store, *missed[0], true);
+        EXPECT_TRUE(marked.found && marked.written);
+        const size_t first = static_cast<size_t>(missed[0]->index * card.RecordSize());
+        EXPECT_EQ(ChangedOffsets(before, card.Log()), std::vector<size_t>{first + 3});
+
+        const std::string marking = card.Log();
+        CallRecord* const second[] = {missed[1]};
+        const DeleteResult deleted = DeleteRecords(card.store, second);
+        EXPECT_EQ(deleted.deleted, 1);
+        const size_t at = static_cast<size_t>(missed[1]->index * card.RecordSize());
+        EXPECT_EQ(ChangedOffsets(marking, card.Log()), std::vector<size_t>{at});
     }
 }
 
