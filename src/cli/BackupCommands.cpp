@@ -1,5 +1,7 @@
 // backup, import and repair: the backup run, the import and the card call-log repair of the
 // desktop program, run on the calling thread.
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -211,9 +213,17 @@ std::string RepairProblem(const RepairSummary& summary, const fs::path& root) {
         return (root / "CallLog.dat").string() + ": not every record could be written to the card";
     }
     if (!summary.scanComplete) {
-        return root.string() + ": a folder could not be listed";
+        const size_t count = std::max<size_t>(summary.unscanned.size(), 1);
+        return root.string() + ": " + std::to_string(count) +
+               (count == 1 ? " folder" : " folders") +
+               " could not be listed; recordings in them have no record";
     }
     return {};
+}
+
+// Why a folder could not be listed ("Too many open files").
+std::string UnlistedWhy(const UnlistedFolder& folder) {
+    return std::strerror(folder.error);
 }
 
 int RunRepair(const RepairArgs& args) {
@@ -224,6 +234,10 @@ int RunRepair(const RepairArgs& args) {
     if (!problem.empty()) {
         std::cerr << "orvix-cli: " << problem << '\n';
     }
+    for (const UnlistedFolder& folder : summary.unscanned) {
+        std::cerr << "orvix-cli: " << folder.path << ": not scanned: " << UnlistedWhy(folder)
+                  << '\n';
+    }
     if (args.json) {
         JsonWriter json(std::cout);
         json.BeginObject().Field("added", summary.added).Key("copy");
@@ -231,6 +245,16 @@ int RunRepair(const RepairArgs& args) {
             json.String(*summary.copyPath);
         } else {
             json.Null();
+        }
+        if (!summary.unscanned.empty()) {
+            json.Key("unscanned").BeginArray();
+            for (const UnlistedFolder& folder : summary.unscanned) {
+                json.BeginObject()
+                    .Field("folder", folder.path)
+                    .Field("error", UnlistedWhy(folder))
+                    .EndObject();
+            }
+            json.EndArray();
         }
         if (!problem.empty()) {
             json.Field("error", problem);
@@ -281,8 +305,9 @@ void AddRepair(CommandLine& cli) {
     command.options->footer(
         "One run writes a card at a time: a repair waits while another run holds the card.\n"
         "Exit status: 0 done and flushed to the card, 1 the card or its CallLog.dat cannot be\n"
-        "used (a link, not a regular file, too large): nothing was changed, 2 not all done,\n"
-        "3 out of memory.");
+        "used (a link, not a regular file, too large): nothing was changed, 2 not all done (a\n"
+        "folder of the card that could not be listed is named on stderr and in the JSON's\n"
+        "\"unscanned\"; recordings in it have no record), 3 out of memory.");
 }
 
 }  // namespace orvix::cli

@@ -180,18 +180,20 @@ std::u16string Unescape(std::u16string_view text) {
     return out;
 }
 
-// The components of a structured value, split at unescaped semicolons and unescaped.
+// The components of a structured value, split at unescaped semicolons and unescaped; always
+// at least one, even when a backslash ends the value.
 std::vector<std::u16string> Components(std::u16string_view text) {
     std::vector<std::u16string> parts;
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == u';') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u';') {
             parts.push_back(Unescape(text.substr(start, i - start)));
             start = i + 1;
         } else if (text[i] == u'\\') {
             ++i;
         }
     }
+    parts.push_back(Unescape(text.substr(start)));
     return parts;
 }
 
