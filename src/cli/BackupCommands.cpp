@@ -1,10 +1,10 @@
 // backup, import and repair: the backup run, the import and the card call-log repair of the
 // desktop program, run on the calling thread.
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/CliCommands.h"
@@ -223,7 +223,7 @@ std::string RepairProblem(const RepairSummary& summary, const fs::path& root) {
 
 // Why a folder could not be listed ("Too many open files").
 std::string UnlistedWhy(const UnlistedFolder& folder) {
-    return std::strerror(folder.error);
+    return std::generic_category().message(folder.error);
 }
 
 int RunRepair(const RepairArgs& args) {

@@ -1,6 +1,6 @@
 #include "gui/backup/RepairTexts.h"
 
-#include <cstring>
+#include <system_error>
 
 #include "gui/base/LangText.h"
 
@@ -42,8 +42,9 @@ QString UnscannedList(const RepairSummary& summary) {
     QString text = Lang(kTextNotScanned);
     for (size_t i = 0; i < summary.unscanned.size() && i < kFoldersNamed; ++i) {
         const UnlistedFolder& folder = summary.unscanned[i];
-        text += QStringLiteral("\n%1 (%2)").arg(QString::fromStdString(folder.path),
-                                                  QString::fromLocal8Bit(std::strerror(folder.error)));
+        text += QStringLiteral("\n%1 (%2)")
+                    .arg(QString::fromStdString(folder.path),
+                         QString::fromStdString(std::generic_category().message(folder.error)));
     }
     if (summary.unscanned.size() > kFoldersNamed) {
         text += QStringLiteral("\n+%1").arg(summary.unscanned.size() - kFoldersNamed);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
+#include <system_error>
 
 #include "gui/base/ProgressScale.h"
 #include "gui/support/GuiFixture.h"
@@ -66,8 +66,9 @@ TEST_F(RepairTextTest, NamesEachFolderTheScanCouldNotList) {
     const QString text = RepairFinalText(partScan);
     EXPECT_TRUE(text.startsWith(Lang(204))) << text.toStdString();
     EXPECT_TRUE(text.contains(Lang(296))) << text.toStdString();
-    EXPECT_TRUE(text.contains(QStringLiteral("/media/card/201108/deep (%1)")
-                                  .arg(QString::fromLocal8Bit(std::strerror(EMFILE)))))
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("/media/card/201108/deep (%1)")
+                          .arg(QString::fromStdString(std::generic_category().message(EMFILE)))))
         << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("/media/card/misc"))) << text.toStdString();
 }
