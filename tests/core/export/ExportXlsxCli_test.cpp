@@ -216,7 +216,7 @@ TEST_F(ExportXlsxCliTest, AWorkbookCutShortIsReportedAndTheEarlierOneKept) {
             json ? "{\"file\":\"" + workbook.string() + "\",\"written\":false,\"rows\":0}\n" : "");
         std::string kept;
         ASSERT_TRUE(ReadWholeFile(workbook, kept));
-        EXPECT_EQ(kept, "older export");
+        EXPECT_TRUE(kept == "older export") << "replaced by " << kept.size() << " bytes";
     }
 
     const test::CliResult run = Cli({"export-xlsx", card.string(), "--to", workbook.string()});

@@ -240,7 +240,8 @@ TEST(XlsxTableWriterTest, APartCutShortByAFullDiskIsNoWorkbookAndKeepsTheEarlier
     const auto rows = Rows(3000, 9);
 
     EXPECT_FALSE(WrittenWithFileSizeLimit(file, headings, rows, 512 << 10));
-    EXPECT_EQ(dir.Read("Records.xlsx"), "older export");
+    const std::string kept = dir.Read("Records.xlsx");
+    EXPECT_TRUE(kept == "older export") << "replaced by " << kept.size() << " bytes";
     EXPECT_EQ(Others(dir.Path(), file), std::vector<fs::path>{});
 
     ASSERT_TRUE(WrittenWithFileSizeLimit(file, headings, rows, 0));
