@@ -3,7 +3,7 @@
 // every .vcf, .vcard and .csv file directly inside a folder, in name order. Only regular files
 // are read, each up to kMaxContactFileSize. An address book of more than kMaxContacts contacts
 // is refused whole: the contact list holds each contact in a fixed 2176-byte record, so the
-// limit bounds the memory names take (about 250 MB at most). Any thread.
+// limit bounds the memory names take (about 300 MB at most). Any thread.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
