@@ -1,8 +1,10 @@
 // backup, import and repair: the backup run, the import and the card call-log repair of the
 // desktop program, run on the calling thread.
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/CliCommands.h"
@@ -220,9 +222,17 @@ std::string RepairProblem(const RepairSummary& summary, const fs::path& root) {
         return (root / "CallLog.dat").string() + ": not every record could be written to the card";
     }
     if (!summary.scanComplete) {
-        return root.string() + ": a folder could not be listed";
+        const size_t count = std::max<size_t>(summary.unscanned.size(), 1);
+        return root.string() + ": " + std::to_string(count) +
+               (count == 1 ? " folder" : " folders") +
+               " could not be listed; recordings in them have no record";
     }
     return {};
+}
+
+// Why a folder could not be listed ("Too many open files").
+std::string UnlistedWhy(const UnlistedFolder& folder) {
+    return std::generic_category().message(folder.error);
 }
 
 int RunRepair(const RepairArgs& args) {
@@ -233,6 +243,10 @@ int RunRepair(const RepairArgs& args) {
     if (!problem.empty()) {
         std::cerr << "orvix-cli: " << problem << '\n';
     }
+    for (const UnlistedFolder& folder : summary.unscanned) {
+        std::cerr << "orvix-cli: " << folder.path << ": not scanned: " << UnlistedWhy(folder)
+                  << '\n';
+    }
     if (args.json) {
         JsonWriter json(std::cout);
         json.BeginObject().Field("added", summary.added).Key("copy");
@@ -240,6 +254,16 @@ int RunRepair(const RepairArgs& args) {
             json.String(*summary.copyPath);
         } else {
             json.Null();
+        }
+        if (!summary.unscanned.empty()) {
+            json.Key("unscanned").BeginArray();
+            for (const UnlistedFolder& folder : summary.unscanned) {
+                json.BeginObject()
+                    .Field("folder", folder.path)
+                    .Field("error", UnlistedWhy(folder))
+                    .EndObject();
+            }
+            json.EndArray();
         }
         if (!problem.empty()) {
             json.Field("error", problem);
@@ -290,8 +314,9 @@ void AddRepair(CommandLine& cli) {
     command.options->footer(
         "One run writes a card at a time: a repair waits while another run holds the card.\n"
         "Exit status: 0 done and flushed to the card, 1 the card or its CallLog.dat cannot be\n"
-        "used (a link, not a regular file, too large): nothing was changed, 2 not all done,\n"
-        "3 out of memory.");
+        "used (a link, not a regular file, too large): nothing was changed, 2 not all done (a\n"
+        "folder of the card that could not be listed is named on stderr and in the JSON's\n"
+        "\"unscanned\"; recordings in it have no record), 3 out of memory.");
 }
 
 }  // namespace orvix::cli

@@ -74,15 +74,16 @@ int SetCountryCode(const ListArgs& args, ContactList& contacts) {
 // The address book's contacts into the store, before the card is read. 0, 1 when the address
 // book cannot be used at all, 2 when some of its files could not be read.
 int LoadContacts(const std::string& source, RecordStore& store) {
-    ContactFilesRead read = ReadContactFiles(source);
+    const ContactFilesRead read = ReadContactFiles(source, [&store](const OutlookContact& contact) {
+        store.outlookContacts.push_back(contact);
+        return true;
+    });
     for (const ContactFileProblem& problem : read.problems) {
         std::cerr << "orvix-cli: " << problem.path << ": " << problem.why << '\n';
     }
     if (!read.sourceRead) {
+        store.outlookContacts.clear();
         return 1;
-    }
-    for (const OutlookContact& contact : read.contacts) {
-        store.outlookContacts.push_back(contact);
     }
     return read.problems.empty() ? 0 : 2;
 }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 namespace orvix {
@@ -52,19 +53,27 @@ uint64_t FileTime(const struct timespec& t) {
            kUnixEpochInFileTime;
 }
 
-// Names of a folder in byte order; false when it cannot be listed.
-bool ListFolder(const std::string& folder, DirHandle& dir, std::vector<std::string>& names) {
+// Names of a folder in byte order; the errno when it cannot be listed, else 0.
+int ListFolder(const std::string& folder, DirHandle& dir, std::vector<std::string>& names) {
     dir.reset(::opendir(folder.c_str()));
     if (!dir) {
-        return false;
+        return errno != 0 ? errno : EIO;
     }
-    while (const dirent* e = ::readdir(dir.get())) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = ::readdir(dir.get());
+        if (e == nullptr) {
+            if (errno != 0) {
+                return errno;
+            }
+            break;
+        }
         if (!IsDotOrDotDot(e->d_name)) {
             names.emplace_back(e->d_name);
         }
     }
     std::sort(names.begin(), names.end());
-    return true;
+    return 0;
 }
 
 }  // namespace
@@ -77,28 +86,42 @@ bool DirectoryScanner::SetRoot(std::string_view path, bool recursive) {
     }
     rootPath_ = root;
     folders_.clear();
+    unlisted_.clear();
     if (recursive) {
         CollectFolders(rootPath_);
     }
     folders_.push_back(rootPath_);
-    return true;
+    return unlisted_.empty();
 }
 
 void DirectoryScanner::CollectFolders(const std::string& folder) {
-    DirHandle dir;
-    std::vector<std::string> names;
-    if (!ListFolder(folder, dir, names)) {
-        return;
-    }
-    for (const auto& name : names) {
-        struct stat st {};
-        if (::fstatat(::dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-            !S_ISDIR(st.st_mode)) {
-            continue;
+    std::vector<std::string> subfolders;
+    {
+        DirHandle dir;
+        std::vector<std::string> names;
+        if (const int error = ListFolder(folder, dir, names); error != 0) {
+            NoteUnlisted(folder, error);
+            return;
         }
-        std::string sub = Join(folder, name.c_str());
+        for (const auto& name : names) {
+            struct stat st {};
+            if (::fstatat(::dirfd(dir.get()), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISDIR(st.st_mode)) {
+                subfolders.push_back(Join(folder, name.c_str()));
+            }
+        }
+    }  // closed before going deeper, so a deep tree never runs out of descriptors
+    for (auto& sub : subfolders) {
         CollectFolders(sub);
-        folders_.push_back(sub);
+        folders_.push_back(std::move(sub));
+    }
+}
+
+void DirectoryScanner::NoteUnlisted(const std::string& folder, int error) {
+    const bool known = std::any_of(unlisted_.begin(), unlisted_.end(),
+                                   [&](const UnlistedFolder& u) { return u.path == folder; });
+    if (!known) {
+        unlisted_.push_back({folder, error});
     }
 }
 
@@ -109,8 +132,9 @@ bool DirectoryScanner::Scan(std::string_view pattern, bool files, bool directori
         }
         DirHandle dir;
         std::vector<std::string> names;
-        if (!ListFolder(folder, dir, names)) {
-            return false;
+        if (const int error = ListFolder(folder, dir, names); error != 0) {
+            NoteUnlisted(folder, error);
+            continue;
         }
         for (const auto& name : names) {
             if (!Matches(pattern, name.c_str())) {
@@ -141,7 +165,7 @@ bool DirectoryScanner::Scan(std::string_view pattern, bool files, bool directori
             entries_.push_back(std::move(entry));
         }
     }
-    return true;
+    return unlisted_.empty();
 }
 
 }  // namespace orvix

@@ -117,6 +117,7 @@ RepairSummary RepairCallLog(const fs::path& cardRoot, RepairListener* listener) 
     DirectoryScanner scanner;
     scanner.SetRoot(cardRoot.string(), true);
     summary.scanComplete = scanner.Scan("*.*", true, false);
+    summary.unscanned = scanner.Unlisted();
     summary.files = scanner.Entries().size();
     if (listener != nullptr) {
         listener->ScanFinished(summary.files);

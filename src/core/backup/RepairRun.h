@@ -16,6 +16,9 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "core/backup/DirectoryScanner.h"
 
 namespace orvix {
 
@@ -48,6 +51,8 @@ struct RepairSummary {
     size_t files = 0;
     int added = 0;
     bool scanComplete = true;
+    // The card's folders that could not be listed: recordings in them (or below) got no record.
+    std::vector<UnlistedFolder> unscanned;
     // Everything asked was done and is on the card.
     bool Done() const {
         return cardFound && refusal == RepairRefusal::kNone && !copyFailed && !writeFailed &&

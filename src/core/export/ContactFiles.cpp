@@ -40,8 +40,10 @@ bool IsBlank(std::string_view bytes) {
     return bytes.find_first_not_of(" \t\r\n\xEF\xBB\xBF") == std::string_view::npos;
 }
 
-// One file's contacts; false with a problem when it gives none because it cannot be used.
-bool ReadOneFile(const std::filesystem::path& path, ContactFilesRead& result) {
+// One file's contacts to `sink`; false with a problem when it gives none because it cannot be
+// used, or when the address book proves too large.
+bool ReadOneFile(const std::filesystem::path& path, const ContactSink& sink,
+                 ContactFilesRead& result) {
     std::string bytes;
     switch (ReadWhole(path, bytes)) {
         case FileRead::kUnreadable:
@@ -56,22 +58,32 @@ bool ReadOneFile(const std::filesystem::path& path, ContactFilesRead& result) {
     if (IsBlank(bytes)) {
         return true;
     }
-    std::vector<OutlookContact> contacts;
-    if (LooksLikeVCard(bytes)) {
-        contacts = ReadVCards(bytes);
-    } else {
-        CsvContacts csv = ReadOutlookCsv(bytes);
-        if (!csv.hasContactColumns) {
-            result.problems.push_back({path.string(), "is not an address book"});
-            return false;
+    const bool isVCard = LooksLikeVCard(bytes);
+    const auto read = [&](const ContactSink& to) {
+        if (!isVCard) {
+            return ReadOutlookCsv(bytes, to);
         }
-        contacts = std::move(csv.contacts);
+        ReadVCards(bytes, to);
+        return true;
+    };
+    // Counted first, so that an address book too large is refused before any of its contacts
+    // takes memory; counting stops one beyond the room left.
+    const size_t room = kMaxContacts - result.count;
+    size_t found = 0;
+    if (!read([&](const OutlookContact&) { return ++found <= room; })) {
+        result.problems.push_back({path.string(), "is not an address book"});
+        return false;
     }
-    if (result.contacts.empty()) {
-        result.contacts = std::move(contacts);
-    } else {
-        result.contacts.insert(result.contacts.end(), contacts.begin(), contacts.end());
+    if (found > room) {
+        result.tooManyContacts = true;
+        result.problems.push_back(
+            {path.string(), "holds more than " + std::to_string(kMaxContacts) + " contacts"});
+        return false;
     }
+    read([&](const OutlookContact& contact) {
+        ++result.count;
+        return sink(contact);
+    });
     return true;
 }
 
@@ -85,7 +97,7 @@ bool IsContactFileName(const std::filesystem::path& path) {
 
 }  // namespace
 
-ContactFilesRead ReadContactFiles(const std::filesystem::path& source) {
+ContactFilesRead ReadContactFiles(const std::filesystem::path& source, const ContactSink& sink) {
     ContactFilesRead result;
     std::error_code error;
     const auto status = std::filesystem::symlink_status(source, error);
@@ -104,11 +116,26 @@ ContactFilesRead ReadContactFiles(const std::filesystem::path& source) {
         std::sort(files.begin(), files.end());
         result.sourceRead = true;
         for (const auto& file : files) {
-            ReadOneFile(file, result);
+            if (!ReadOneFile(file, sink, result) && result.tooManyContacts) {
+                result.sourceRead = false;
+                break;
+            }
         }
         return result;
     }
-    result.sourceRead = ReadOneFile(source, result);
+    result.sourceRead = ReadOneFile(source, sink, result);
+    return result;
+}
+
+ContactFilesRead ReadContactFiles(const std::filesystem::path& source) {
+    std::vector<OutlookContact> contacts;
+    ContactFilesRead result = ReadContactFiles(source, [&contacts](const OutlookContact& contact) {
+        contacts.push_back(contact);
+        return true;
+    });
+    if (!result.tooManyContacts) {
+        result.contacts = std::move(contacts);
+    }
     return result;
 }
 

@@ -73,6 +73,9 @@ ContactFetch ContactLibrary::Fetch(const std::string& source, ContactList& conta
     ContactFetch fetch;
     fetch.fromPlugin = plugin_ != nullptr;
     fetch.sourceUnreadable = plugin_ == nullptr && result < 0;
+    if (fetch.sourceUnreadable) {
+        contacts.clear();  // what came before the provider gave up (too many contacts)
+    }
     fetch.count = contacts.size();
     return fetch;
 }
@@ -85,15 +88,14 @@ extern "C" int32_t Quenby_GetOutLookContactList(ContactCallback callback, void* 
         return -1;
     }
     try {
-        orvix::ContactFilesRead read = orvix::ReadContactFiles(source);
-        if (!read.sourceRead) {
-            return -1;
-        }
+        // Each contact is handed over as it is read: the callback's copy is the only one.
         int32_t taken = 0;
-        for (const orvix::OutlookContact& contact : read.contacts) {
-            taken += callback(&contact, 0, 0, 0) == 1 ? 1 : 0;
-        }
-        return taken;
+        const orvix::ContactFilesRead read =
+            orvix::ReadContactFiles(source, [&](const orvix::OutlookContact& contact) {
+                taken += callback(&contact, 0, 0, 0) == 1 ? 1 : 0;
+                return true;
+            });
+        return read.sourceRead ? taken : -1;
     } catch (const std::bad_alloc&) {
         return -1;
     }

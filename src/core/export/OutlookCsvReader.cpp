@@ -176,20 +176,27 @@ std::u16string NameOf(const std::vector<std::string>& row, const Columns& column
 }  // namespace
 
 CsvContacts ReadOutlookCsv(std::string_view bytes) {
+    CsvContacts result;
+    result.hasContactColumns = ReadOutlookCsv(bytes, [&result](const OutlookContact& contact) {
+        result.contacts.push_back(contact);
+        return true;
+    });
+    return result;
+}
+
+bool ReadOutlookCsv(std::string_view bytes, const ContactSink& sink) {
     if (bytes.starts_with(kUtf8Bom)) {
         bytes.remove_prefix(kUtf8Bom.size());
     }
     const TextDecoder decode(IsValidUtf8(bytes));
     CsvRows rows(bytes);
     std::vector<std::string> row;
-    CsvContacts result;
     if (!rows.Next(row)) {
-        return result;
+        return false;
     }
     const Columns columns = ColumnsOf(row);
-    result.hasContactColumns = columns.HasName() && !columns.phones.empty();
-    if (!result.hasContactColumns) {
-        return result;
+    if (!columns.HasName() || columns.phones.empty()) {
+        return false;
     }
     while (rows.Next(row)) {
         const std::u16string name = NameOf(row, columns, decode);
@@ -209,10 +216,12 @@ CsvContacts ReadOutlookCsv(std::string_view bytes) {
         }
         if (count > 0) {
             StoreContactText(contact.name, name);
-            result.contacts.push_back(contact);
+            if (!sink(contact)) {
+                break;
+            }
         }
     }
-    return result;
+    return true;
 }
 
 }  // namespace orvix

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/export/ContactSink.h"
 #include "core/store/OutlookContact.h"
 
 namespace orvix {
@@ -19,5 +20,8 @@ struct CsvContacts {
 };
 
 CsvContacts ReadOutlookCsv(std::string_view bytes);
+// Each contact goes to `sink` as its row is read; false from the sink stops the reading. Whether
+// the header names a name column and a phone column.
+bool ReadOutlookCsv(std::string_view bytes, const ContactSink& sink);
 
 }  // namespace orvix

@@ -36,10 +36,11 @@ std::string_view TrimAscii(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// The file as UTF-8 text (vCard 4.0 is UTF-8; older ones name other sets per property).
-std::string TextOf(std::string_view bytes) {
+// The file as UTF-8 text (vCard 4.0 is UTF-8; older ones name other sets per property): the
+// bytes themselves, or, for UTF-16, their conversion kept in `converted`.
+std::string_view TextOf(std::string_view bytes, std::string& converted) {
     if (bytes.starts_with(kUtf8Bom)) {
-        return std::string(bytes.substr(kUtf8Bom.size()));
+        return bytes.substr(kUtf8Bom.size());
     }
     if (bytes.starts_with(kUtf16LeBom)) {
         bytes.remove_prefix(kUtf16LeBom.size());
@@ -48,9 +49,10 @@ std::string TextOf(std::string_view bytes) {
             units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
                                              (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
         }
-        return Utf16ToUtf8(units);
+        converted = Utf16ToUtf8(units);
+        return converted;
     }
-    return std::string(bytes);
+    return bytes;
 }
 
 // Splits physical lines (CRLF, LF or CR) one at a time.
@@ -180,18 +182,20 @@ std::u16string Unescape(std::u16string_view text) {
     return out;
 }
 
-// The components of a structured value, split at unescaped semicolons and unescaped.
+// The components of a structured value, split at unescaped semicolons and unescaped; always
+// at least one, even when a backslash ends the value.
 std::vector<std::u16string> Components(std::u16string_view text) {
     std::vector<std::u16string> parts;
     size_t start = 0;
-    for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == u';') {
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u';') {
             parts.push_back(Unescape(text.substr(start, i - start)));
             start = i + 1;
         } else if (text[i] == u'\\') {
             ++i;
         }
     }
+    parts.push_back(Unescape(text.substr(start)));
     return parts;
 }
 
@@ -251,18 +255,20 @@ public:
         }
     }
 
-    void End(std::vector<OutlookContact>& out) const {
+    // False when the sink wants no more.
+    bool End(const ContactSink& sink) const {
         const std::u16string& name = !fullName_.empty()         ? fullName_
                                      : !structuredName_.empty() ? structuredName_
                                                                 : organisation_;
         if (name.empty() || numbers_.empty()) {
-            return;
+            return true;
         }
-        OutlookContact& contact = out.emplace_back();
+        OutlookContact contact{};
         StoreContactText(contact.name, name);
         for (size_t i = 0; i < numbers_.size(); ++i) {
             StoreContactText(contact.numbers[i], numbers_[i]);
         }
+        return sink(contact);
     }
 
 private:
@@ -275,16 +281,24 @@ private:
 }  // namespace
 
 bool LooksLikeVCard(std::string_view bytes) {
-    const std::string text = TextOf(bytes.substr(0, 64));
-    std::string_view line = text;
+    std::string converted;
+    std::string_view line = TextOf(bytes.substr(0, 64), converted);
     line.remove_prefix(std::min(line.size(), line.find_first_not_of(" \t\r\n")));
     return line.size() >= 11 && SameText(line.substr(0, 11), "BEGIN:VCARD");
 }
 
 std::vector<OutlookContact> ReadVCards(std::string_view bytes) {
-    const std::string text = TextOf(bytes);
-    LineReader lines(text);
     std::vector<OutlookContact> contacts;
+    ReadVCards(bytes, [&contacts](const OutlookContact& contact) {
+        contacts.push_back(contact);
+        return true;
+    });
+    return contacts;
+}
+
+void ReadVCards(std::string_view bytes, const ContactSink& sink) {
+    std::string converted;
+    LineReader lines(TextOf(bytes, converted));
     CardBuilder card;
     int depth = 0;  // vCard 2.1 may nest one (AGENT): only the outer card counts
     bool afterEmptyAgent = false;
@@ -318,22 +332,23 @@ std::vector<OutlookContact> ReadVCards(std::string_view bytes) {
         const std::string_view value = TrimAscii(property->value);
         if (SameText(property->name, "BEGIN") && SameText(value, "VCARD")) {
             if (depth > 0 && !afterEmptyAgent) {
-                card.End(contacts);  // the card before lacks its END: it ends here
                 depth = 0;
+                if (!card.End(sink)) {  // the card before lacks its END: it ends here
+                    return;
+                }
             }
             if (depth++ == 0) {
                 card.Begin();
             }
         } else if (SameText(property->name, "END") && SameText(value, "VCARD")) {
-            if (depth > 0 && --depth == 0) {
-                card.End(contacts);
+            if (depth > 0 && --depth == 0 && !card.End(sink)) {
+                return;
             }
         } else if (depth == 1) {
             card.Take(*property);
         }
         afterEmptyAgent = SameText(property->name, "AGENT") && value.empty();
     }
-    return contacts;
 }
 
 }  // namespace orvix

@@ -6,11 +6,14 @@
 #include <string_view>
 #include <vector>
 
+#include "core/export/ContactSink.h"
 #include "core/store/OutlookContact.h"
 
 namespace orvix {
 
-// The whole file's bytes (UTF-8 with or without BOM, or UTF-16LE with BOM).
+// The whole file's bytes (UTF-8 with or without BOM, or UTF-16LE with BOM). Each contact goes
+// to `sink` as its card ends; false from the sink stops the reading.
+void ReadVCards(std::string_view bytes, const ContactSink& sink);
 std::vector<OutlookContact> ReadVCards(std::string_view bytes);
 
 // Whether `bytes` look like a vCard file: its first text line is BEGIN:VCARD.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/export/XlsxPackageCheck.h"
 #include "core/platform/PendingReplacement.h"
 
 namespace orvix {
@@ -41,6 +42,7 @@ std::string CellText(std::string_view text) {
 
 struct XlsxTableWriter::Workbook {
     PendingReplacement file;
+    std::string partsFolder;  // where the library assembles the parts: beside the destination
     lxw_workbook* book = nullptr;
     lxw_worksheet* sheet = nullptr;
     lxw_format* cell = nullptr;
@@ -83,6 +85,10 @@ bool XlsxTableWriter::Begin(const std::filesystem::path& destination,
     const std::string output = "/proc/self/fd/" + std::to_string(book->file.Out().Descriptor());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;  // rows go to disk as written: flat memory, fast
+    // Beside the destination rather than in a temporary folder that may be small or full.
+    book->partsFolder =
+        destination.parent_path().empty() ? std::string(".") : destination.parent_path().string();
+    options.tmpdir = book->partsFolder.data();
     book->book = workbook_new_opt(output.c_str(), &options);
     if (book->book == nullptr) {
         return false;
@@ -141,7 +147,9 @@ bool XlsxTableWriter::Finish() {
     }
     lxw_workbook* book = book_->book;
     book_->book = nullptr;  // closing frees it, whatever the outcome
-    if (workbook_close(book) != LXW_NO_ERROR || !book_->file.Out().Sync()) {
+    // The library does not check its writes of the parts: what it wrote is read back.
+    if (workbook_close(book) != LXW_NO_ERROR || !book_->file.Out().Sync() ||
+        !IsWholeWorkbook(book_->file.Out(), int64_t{rows_} + 1)) {
         return Fail();
     }
     const bool placed = book_->file.PutInPlace();

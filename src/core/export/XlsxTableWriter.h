@@ -4,6 +4,8 @@
 // sides and centred both ways; values are always strings, never formulas or numbers. The file is
 // written beside the destination and put in its place only once complete, so a failed export
 // leaves whatever was there before; a destination that is a link or not a regular file is refused.
+// The library assembles the parts beside the destination too, never in the temporary folder, and
+// the finished file is read back whole (XlsxPackageCheck.h) before it takes the place.
 // One thread at a time.
 #include <filesystem>
 #include <memory>

@@ -1,6 +1,8 @@
 // The command-line tool's backup, import and repair, run as a separate process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -123,6 +125,35 @@ TEST_F(BackupCliTest, RepairPrintsTheRecordsAddedAndTheCopy) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "{\"added\":1,\"copy\":\"" + (card() / "CallLog_BK.dat").string() + "\"}\n");
     EXPECT_EQ(fs::file_size(card() / "CallLog.dat"), 3u * 128);
+}
+
+// A folder of the card that cannot be listed (its path is longer than any path may be) is named
+// in the text and the JSON, and the exit status says the repair is not complete.
+TEST_F(BackupCliTest, RepairNamesTheFoldersItCouldNotList) {
+    MakeCard();
+    const std::string name(200, 'n');
+    int fd = ::open(card().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 25 && fd >= 0; ++level) {
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = sub;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::string below = (card() / name).string();
+
+    CliResult text = Run({"repair", card().string()});
+    EXPECT_EQ(text.status, 2);
+    EXPECT_NE(text.err.find("1 folder could not be listed"), std::string::npos) << text.err;
+    EXPECT_NE(text.err.find(below), std::string::npos) << text.err;
+    EXPECT_NE(text.err.find("not scanned: File name too long"), std::string::npos) << text.err;
+
+    CliResult json = Run({"repair", card().string(), "--json"});
+    EXPECT_EQ(json.status, 2);
+    EXPECT_NE(json.out.find("\"unscanned\":[{\"folder\":\"" + below), std::string::npos)
+        << json.out;
+    EXPECT_NE(json.out.find("\"error\":\"File name too long\""), std::string::npos) << json.out;
 }
 
 // The card-relative paths the valid whole records of `log` name, with how often each is named.

@@ -1,7 +1,13 @@
 #include "core/backup/DirectoryScanner.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -82,6 +88,70 @@ TEST(DirectoryScannerFailureTest, AFolderThatCannotBeListedEndsTheScan) {
     s.SetRoot((dir.Path() / "missing").string(), true);
     EXPECT_FALSE(s.Scan("*.*", true, true));
     EXPECT_TRUE(s.Entries().empty());
+}
+
+// Lowers the open-file limit to `spare` descriptors above the highest one open now.
+class FewDescriptors {
+public:
+    explicit FewDescriptors(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(e.path().filename().string()));
+        }
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest + spare);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST(DirectoryScannerDepthTest, ATreeDeeperThanTheOpenFileLimitIsListedWhole) {
+    test::TempDir dir;
+    fs::path deepest = dir.Path();
+    for (int level = 0; level < 300; ++level) {
+        deepest /= "d";
+    }
+    fs::create_directories(deepest);
+    dir.Write(fs::relative(deepest / "x.wav", dir.Path()), "1");
+    DirectoryScanner s;
+    {
+        FewDescriptors few(40);
+        EXPECT_TRUE(s.SetRoot(dir.Path().string(), true));
+        EXPECT_TRUE(s.Scan("*.wav", true, false));
+    }
+    EXPECT_EQ(s.Folders().size(), 301u);
+    EXPECT_EQ(EntryPaths(s), (std::vector<std::string>{(deepest / "x.wav").string()}));
+    EXPECT_TRUE(s.Unlisted().empty());
+}
+
+// A folder whose path is too long to open is reported, and the folders after it are still listed.
+TEST(DirectoryScannerFailureTest, AFolderThatCannotBeListedIsReportedAndTheRestListed) {
+    test::TempDir dir;
+    dir.Write("z/z.wav", "1");
+    const std::string name(200, 'n');
+    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 25 && fd >= 0; ++level) {  // 5000 characters: beyond PATH_MAX
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = sub;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    DirectoryScanner s;
+    EXPECT_FALSE(s.SetRoot(dir.Path().string(), true));
+    EXPECT_FALSE(s.Scan("*.*", true, false));
+    EXPECT_EQ(Relative(EntryPaths(s), dir.Path()), (std::vector<std::string>{"z/z.wav"}));
+    ASSERT_EQ(s.Unlisted().size(), 1u);
+    EXPECT_EQ(s.Unlisted()[0].error, ENAMETOOLONG);
+    EXPECT_TRUE(s.Unlisted()[0].path.starts_with((dir.Path() / name).string()));
 }
 
 TEST(DirectoryScannerLinkTest, FoldersBehindLinksAreNotEntered) {

@@ -1,8 +1,13 @@
 #include "core/backup/RepairRun.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -190,6 +195,68 @@ TEST_F(RepairTest, ARecordThatCannotBeFlushedIsNoSuccess) {
     RepairSummary s = RepairCallLog(card());
     EXPECT_TRUE(s.writeFailed);
     EXPECT_FALSE(s.Done());
+}
+
+// Lowers the open-file limit to `spare` descriptors above the highest one open now.
+class FewDescriptors {
+public:
+    explicit FewDescriptors(int spare) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        int highest = 0;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
+            highest = std::max(highest, std::stoi(e.path().filename().string()));
+        }
+        rlimit lowered = saved_;
+        lowered.rlim_cur = static_cast<rlim_t>(highest + spare);
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+    FewDescriptors(const FewDescriptors&) = delete;
+    FewDescriptors& operator=(const FewDescriptors&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+TEST_F(RepairTest, ARecordingDeeperThanTheOpenFileLimitGetsItsRecord) {
+    std::string deep;
+    for (int level = 0; level < 300; ++level) {
+        deep += "d\\";
+    }
+    AddRecording(deep + Name(1));
+    WriteLog({});
+    RepairSummary s;
+    {
+        FewDescriptors few(40);
+        s = RepairCallLog(card());
+    }
+    EXPECT_TRUE(s.Done());
+    EXPECT_TRUE(s.unscanned.empty());
+    EXPECT_EQ(s.added, 1);
+}
+
+// Recordings in a folder that cannot be listed get no record: the repair says which folder.
+TEST_F(RepairTest, AFolderThatCannotBeListedIsReported) {
+    AddRecording(Path(1));
+    WriteLog({});
+    const std::string name(200, 'n');
+    int fd = ::open(card().c_str(), O_RDONLY | O_DIRECTORY);
+    for (int level = 0; level < 25 && fd >= 0; ++level) {  // 5000 characters: beyond PATH_MAX
+        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
+        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = sub;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    RepairSummary s = RepairCallLog(card());
+    EXPECT_FALSE(s.Done());
+    EXPECT_FALSE(s.scanComplete);
+    EXPECT_EQ(s.added, 1);  // what could be listed is repaired
+    ASSERT_EQ(s.unscanned.size(), 1u);
+    EXPECT_EQ(s.unscanned[0].error, ENAMETOOLONG);
+    EXPECT_TRUE(s.unscanned[0].path.starts_with((card() / name).string()));
 }
 
 TEST_F(RepairTest, AMissingCardIsReported) {

@@ -5,12 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/store/CallRecord.h"
 #include "support/TempDir.h"
 
 namespace orvix {
 namespace {
+
+namespace fs = std::filesystem;
 
 constexpr std::string_view kCard = "BEGIN:VCARD\nFN:%\nTEL:1\nEND:VCARD\n";
 
@@ -67,6 +71,41 @@ TEST(ContactFilesTest, FilesThatCannotServeAreReportedNeverWaitedOn) {
     }
     // An empty file is an empty address book.
     EXPECT_TRUE(ReadContactFiles(dir.Write("empty.csv", "")).sourceRead);
+}
+
+// Contacts reach the sink as they are read; an address book too large hands over none of its
+// own (in a folder, the files before the one that crosses the limit have: the caller drops them).
+TEST(ContactFilesTest, ContactsAreStreamedAndTooManyAreRefusedBeforeAnyIsHandedOver) {
+    std::string cards;
+    for (size_t i = 0; i <= kMaxContacts; ++i) {
+        cards += Card("N" + std::to_string(i));
+    }
+    test::TempDir dir;
+    const fs::path tooMany = dir.Write("book.vcf", cards);
+    size_t handed = 0;
+    const auto count = [&handed](const OutlookContact&) {
+        ++handed;
+        return true;
+    };
+    const ContactFilesRead refused = ReadContactFiles(tooMany, count);
+    EXPECT_FALSE(refused.sourceRead);
+    EXPECT_TRUE(refused.tooManyContacts);
+    EXPECT_EQ(handed, 0U);
+    ASSERT_EQ(refused.problems.size(), 1U);
+    EXPECT_EQ(refused.problems[0].why, "holds more than 100000 contacts");
+    EXPECT_TRUE(ReadContactFiles(tooMany).contacts.empty());
+
+    cards.erase(cards.rfind("BEGIN"));  // exactly the limit
+    const fs::path full = dir.Write("full.vcf", cards);
+    const ContactFilesRead read = ReadContactFiles(full, count);
+    EXPECT_TRUE(read.sourceRead);
+    EXPECT_EQ(read.count, kMaxContacts);
+    EXPECT_EQ(handed, kMaxContacts);
+
+    // A sink that wants no more stops the reading.
+    handed = 0;
+    ReadContactFiles(full, [&handed](const OutlookContact&) { return ++handed < 3; });
+    EXPECT_EQ(handed, 3U);
 }
 
 }  // namespace

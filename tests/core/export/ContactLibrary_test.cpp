@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "core/store/CallRecord.h"
 #include "support/TempDir.h"
@@ -48,6 +50,40 @@ TEST(ContactLibraryTest, OwnProviderReadsTheNamedAddressBookIntoAnEmptiedList) {
         EXPECT_TRUE(fetch.sourceUnreadable) << source;
         EXPECT_TRUE(contacts.empty()) << source;
     }
+}
+
+// Each contact takes a 2176-byte record in the list: an address book of more than 100 000
+// contacts is refused whole rather than taking gigabytes, in one file or spread over a folder.
+TEST(ContactLibraryTest, AnAddressBookOfTooManyContactsIsRefusedWhole) {
+    const auto cards = [](int count) {
+        std::string vcf;
+        for (int i = 0; i < count; ++i) {
+            vcf += "BEGIN:VCARD\nFN:N" + std::to_string(i) + "\nTEL:" + std::to_string(i) +
+                   "\nEND:VCARD\n";
+        }
+        return vcf;
+    };
+    test::TempDir dir;
+    const auto tooMany = dir.Write("one/book.vcf", cards(100001));
+    dir.Write("two/a.vcf", cards(60000));
+    std::string rows = "Name,Mobile Phone\n";
+    for (int i = 0; i < 40001; ++i) {
+        rows += "M" + std::to_string(i) + "," + std::to_string(i) + "\n";
+    }
+    dir.Write("two/b.csv", rows);
+    const auto enough = dir.Write("three/book.vcf", cards(100000));
+    ContactLibrary library(dir.Path());
+    for (const std::filesystem::path& source : {tooMany, dir.Path() / "two"}) {
+        ContactList contacts{Stale()};
+        const ContactFetch fetch = library.Fetch(source.string(), contacts);
+        EXPECT_TRUE(fetch.sourceUnreadable) << source;
+        EXPECT_EQ(fetch.count, 0U) << source;
+        EXPECT_TRUE(contacts.empty()) << source;
+    }
+    ContactList contacts;
+    const ContactFetch fetch = library.Fetch(enough.string(), contacts);
+    EXPECT_FALSE(fetch.sourceUnreadable);
+    EXPECT_EQ(fetch.count, 100000U);
 }
 
 TEST(ContactLibraryTest, PluginBesideTheProgramTakesPrecedence) {

@@ -113,6 +113,29 @@ TEST(VCardTest, Utf16FileWithBomIsRead) {
     ExpectContacts(ReadVCards(bytes), {{u"Zoë", {u"0701"}}});
 }
 
+// A backslash escapes the next character; one that ends a value escapes nothing and stays.
+TEST(VCardTest, BackslashEndingAStructuredValueIsKept) {
+    struct Case {
+        const char* what;
+        const char* lines;
+        std::u16string name;
+    };
+    const Case cases[] = {
+        {"organisation of one backslash", "ORG:\\\n", u"\\"},
+        {"organisation ending in a backslash", "ORG:Vesk\\\n", u"Vesk\\"},
+        {"unit ending in a backslash", "ORG:Vesk;Sales\\\n", u"Vesk"},
+        {"escaped separator, then a backslash", "ORG:Vesk\\;Sales\\\n", u"Vesk;Sales\\"},
+        {"family name ending in a backslash", "N:Doe\\\n", u"Doe\\"},
+        {"full name ending in a backslash", "FN:Ann\\\n", u"Ann\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes =
+            std::string("BEGIN:VCARD\nVERSION:3.0\n") + c.lines + "TEL:0701\nEND:VCARD\n";
+        ExpectContacts(ReadVCards(bytes), {{c.name, {u"0701"}}});
+    }
+}
+
 // Whatever a file holds, every field stays inside its record and ends in a terminator.
 void ExpectBounded(const std::vector<OutlookContact>& contacts) {
     for (const OutlookContact& c : contacts) {

@@ -1,6 +1,8 @@
 // orvix-cli export-xlsx, run as a script runs it; the workbook read back through openpyxl.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -154,6 +156,73 @@ TEST_F(ExportXlsxCliTest, NothingIsWrittenAndNothingReportedDoneWhenItCannotBe) 
     std::string kept;
     ASSERT_TRUE(ReadWholeFile(userFile, kept));
     EXPECT_EQ(kept, "the user's own file");
+}
+
+// Files this process starts may grow to `bytes` at most while it lives, as on a disk that fills
+// up: a write beyond fails (EFBIG) rather than ending the program.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int);
+};
+
+// The spreadsheet library assembles the sheet in a file of its own before packing it: when that
+// file is cut short the export fails, says so in its exit status and its text, and the earlier
+// workbook stays.
+TEST_F(ExportXlsxCliTest, AWorkbookCutShortIsReportedAndTheEarlierOneKept) {
+    const fs::path card = sandbox.AddCard("card");
+    std::vector<std::vector<uint8_t>> records;
+    for (int i = 0; i < 3000; ++i) {
+        test::CardEntry entry;
+        entry.number = std::to_string(13800000000LL + i * 7919LL);
+        entry.minute = i % 60;
+        entry.hour = i / 60 % 24;
+        entry.path = test::RecorderPath(0, entry, i % 60);
+        records.push_back(test::Type0Record(entry));
+    }
+    test::WriteFileBytes(card / "CallLog.dat", test::Concat(records));
+    const fs::path workbook = sandbox.Root() / "Records.xlsx";
+    test::WriteFileBytes(workbook, "older export");
+    constexpr rlim_t kLimit = 512 << 10;
+
+    for (const bool json : {false, true}) {
+        std::vector<std::string> args = {"export-xlsx", card.string(), "--to", workbook.string()};
+        if (json) {
+            args.emplace_back("--json");
+        }
+        test::CliResult run;
+        {
+            const FileSizeLimit full(kLimit);
+            run = Cli(args);
+        }
+        EXPECT_EQ(run.status, 3) << run.err;
+        EXPECT_NE(run.err.find("cannot be written"), std::string::npos) << run.err;
+        EXPECT_EQ(
+            run.out,
+            json ? "{\"file\":\"" + workbook.string() + "\",\"written\":false,\"rows\":0}\n" : "");
+        std::string kept;
+        ASSERT_TRUE(ReadWholeFile(workbook, kept));
+        EXPECT_TRUE(kept == "older export") << "replaced by " << kept.size() << " bytes";
+    }
+
+    const test::CliResult run = Cli({"export-xlsx", card.string(), "--to", workbook.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, workbook.string() + ": 3000 rows\n");
+    EXPECT_LT(fs::file_size(workbook), kLimit);  // the workbook itself would have fitted
 }
 
 }  // namespace

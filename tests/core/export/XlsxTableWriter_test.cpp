@@ -1,7 +1,11 @@
 #include "core/export/XlsxTableWriter.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -204,6 +208,47 @@ TEST(XlsxTableWriterTest, AnExistingFileIsReplacedOnlyByAFinishedWorkbook) {
     const auto book = test::ReadXlsxBack(file);
     ASSERT_TRUE(book);
     EXPECT_EQ(book->rows.size(), 2u);
+    EXPECT_EQ(Others(dir.Path(), file), std::vector<fs::path>{});
+}
+
+// Writes the table in a child process whose files may grow to `limit` bytes at most (0: no
+// limit), as on a disk that fills up; a write beyond fails (EFBIG) instead of ending the process.
+// Whether the child's WriteXlsxTable reported the workbook written.
+bool WrittenWithFileSizeLimit(const fs::path& file, const std::vector<std::string>& headings,
+                              const std::vector<std::vector<std::string>>& rows, rlim_t limit) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (limit > 0) {
+            const rlimit lowered{limit, limit};
+            ::setrlimit(RLIMIT_FSIZE, &lowered);
+        }
+        ::_exit(WriteXlsxTable(file, headings, rows) ? 0 : 1);
+    }
+    int status = 0;
+    EXPECT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The library assembles each part of the package in a file of its own before packing it: on a
+// full disk the sheet's part is cut short while the far smaller zip still fits.
+TEST(XlsxTableWriterTest, APartCutShortByAFullDiskIsNoWorkbookAndKeepsTheEarlierFile) {
+    test::TempDir dir;
+    const fs::path file = dir.Write("Records.xlsx", "older export");
+    const auto headings = Headings(9);
+    const auto rows = Rows(3000, 9);
+
+    EXPECT_FALSE(WrittenWithFileSizeLimit(file, headings, rows, 512 << 10));
+    const std::string kept = dir.Read("Records.xlsx");
+    EXPECT_TRUE(kept == "older export") << "replaced by " << kept.size() << " bytes";
+    EXPECT_EQ(Others(dir.Path(), file), std::vector<fs::path>{});
+
+    ASSERT_TRUE(WrittenWithFileSizeLimit(file, headings, rows, 0));
+    EXPECT_LT(fs::file_size(file), 512u << 10);  // the zip alone would have fitted
+    const auto book = test::ReadXlsxBack(file);
+    ASSERT_TRUE(book);
+    EXPECT_EQ(book->rows.size(), 3001u);
     EXPECT_EQ(Others(dir.Path(), file), std::vector<fs::path>{});
 }
 

@@ -40,6 +40,7 @@ std::set<int> UsedNumbers() {
         numbers.insert(n);
     }
     numbers.insert({350, 351});  // the settings page's refused write
+    numbers.insert(296);         // the repair's folders that could not be scanned
     return numbers;
 }
 
@@ -135,7 +136,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 248u);
+    ASSERT_EQ(expectedKeys.size(), 249u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "gui/base/ProgressScale.h"
 #include "gui/support/GuiFixture.h"
 
@@ -52,6 +55,22 @@ TEST_F(RepairTextTest, OnlyACompleteRepairReadsAsFinished) {
         EXPECT_FALSE(text.contains(Lang(221))) << text.toStdString();
         EXPECT_TRUE(text.startsWith(Lang(204))) << text.toStdString();
     }
+}
+
+TEST_F(RepairTextTest, NamesEachFolderTheScanCouldNotList) {
+    RepairSummary partScan;
+    partScan.cardFound = true;
+    partScan.scanComplete = false;
+    partScan.added = 2;
+    partScan.unscanned = {{"/media/card/201108/deep", EMFILE}, {"/media/card/misc", EACCES}};
+    const QString text = RepairFinalText(partScan);
+    EXPECT_TRUE(text.startsWith(Lang(204))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Lang(296))) << text.toStdString();
+    EXPECT_TRUE(
+        text.contains(QStringLiteral("/media/card/201108/deep (%1)")
+                          .arg(QString::fromStdString(std::generic_category().message(EMFILE)))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("/media/card/misc"))) << text.toStdString();
 }
 
 }  // namespace
