@@ -505,10 +505,9 @@ void UserArchive::BackUp(const BackupRequest& request) {
             const size_t occurrence = ++seen[key];
             if (stored.size() >= occurrence) {
                 RC_ASSERT(!result.Appended());
-            } else if (pulled) {
-                if (result.Appended()) {
-                    stored.insert(row.marked);
-                }
+            } else if (pulled || !callLogPresent_) {
+                // With the card (or its call log) gone, nothing more is taken from it.
+                RC_ASSERT(!result.Appended());
             } else {
                 RC_ASSERT(result.Appended());
                 stored.insert(row.marked);
