@@ -58,7 +58,7 @@ ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destin
     const size_t samples = GsmChunkSamples(n);
     // Less than a second cannot be converted.
     if (samples < 8000) {
-        return ExportStatus::kNotWritable;
+        return ExportStatus::kUnderASecond;
     }
     const size_t blocks = GsmWaveBlocksFor(n);
     if (blocks > std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples) {
@@ -139,8 +139,16 @@ ExportStatus ConvertRecordingToWav(const std::string& source, const std::string&
         return ExportStatus::kSourceNotOpenable;
     }
     int32_t tag = ParseXtrHeader(first).formatTag;
-    if (tag != kFormatGsm610 && tag != kFormatImaAdpcm && tag != kFormatMuLaw) {
+    if (tag != kFormatGsm610 && tag != kFormatImaAdpcm && tag != kFormatMuLaw &&
+        tag != kFormatALaw) {
         return ExportStatus::kOtherFormat;
+    }
+    // A part unit at the end holds no whole IMA ADPCM block that a player could take.
+    if (tag == kFormatImaAdpcm) {
+        n -= n % kImaUnitBytes;
+        if (n == 0) {
+            return ExportStatus::kTooSmall;
+        }
     }
     if (IsSameFile(file, destination)) {
         return ExportStatus::kNotWritable;  // never write over the recording itself
@@ -156,7 +164,7 @@ ExportStatus ConvertRecordingToWav(const std::string& source, const std::string&
         auto header = ImaWaveHeader(audioBytes);
         return CopyWithHeader(file, n, header.data(), header.size(), false, destination);
     }
-    auto header = MuLawWaveHeader(audioBytes);
+    auto header = tag == kFormatALaw ? ALawWaveHeader(audioBytes) : MuLawWaveHeader(audioBytes);
     return CopyWithHeader(file, n, header.data(), header.size(), true, destination);
 }
 

@@ -35,7 +35,8 @@ std::set<int> UsedNumbers() {
     for (int n = 230; n <= 236; ++n) {  // the player's speed box and keys
         numbers.insert(n);
     }
-    numbers.insert({250, 251});  // the record lists' filter box
+    numbers.insert({250, 251});       // the record lists' filter box
+    numbers.insert({225, 226, 227});  // WAV export and mail failures
     return numbers;
 }
 
