@@ -151,14 +151,15 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
     }
 }
 
-// A frame with a bad signature plays as silence, which no frame parameters can say: such a
-// recording is decoded and encoded again (past a minute on two threads), every block written
-// over whatever the repacking had written before it met the frame.
+// A frame with a bad signature before a good one plays as silence, which no frame parameters can
+// say: such a recording is decoded and encoded again (past a minute on two threads), every block
+// written over whatever the repacking had written before it met the frame. (Damaged frames at the
+// end are left out instead: WavPeers_test.)
 TEST_F(WavConversionTest, GsmWithADamagedFrameIsCodedAgain) {
     const std::vector<int16_t> pcm = test::Sweep(200, 3400, 70 * 8000 + 160);
     const std::string frames = test::EncodeGsmFrames(pcm);
     const size_t count = frames.size() / 33;
-    for (size_t damaged : {size_t{0}, count / 2, count - 1}) {
+    for (size_t damaged : {size_t{0}, count / 2, count - 2}) {
         SCOPED_TRACE(damaged);
         std::string recording = frames;
         recording[damaged * 33] = '\x1f';

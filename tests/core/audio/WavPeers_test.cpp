@@ -116,20 +116,25 @@ TEST_F(WavPeersTest, ImaAdpcmWholeUnitsAreDecodedExactlyAsOurs) {
 }
 
 // GSM frames are repacked, not coded again: libgsm, sox and ffmpeg decode the file to exactly the
-// samples the player decodes from the recording, and the header counts those samples only.
+// samples the player decodes from the recording, and the header counts those samples only. A
+// recording cut short by a pulled or full card ends in bytes never written (zeros, or erased
+// flash), which hold no frame: the frames before them are repacked all the same.
 TEST_F(WavPeersTest, GsmIsRepackedWithoutLoss) {
     const struct {
         const char* name;
         int frames;
-        int cutBytes;  // taken off the end of the frames
+        int cutBytes;           // taken off the end of the frames
+        std::string tail = {};  // bytes never written, after the frames
         const char* note = "";
     } cases[] = {
         {"even frame count", 250, 0},
         {"odd frame count: the last block is padded", 251, 0},
         {"a part frame at the end", 260, 10},
         {"longer than a read at a time", 20001, 0},
-        // 7 060 bytes: three whole chunks and a 670-byte tail, as a pulled card leaves them.
-        {"cut short with a note", 171, 23, "Customer called back"},
+        // 7 060 bytes: three whole chunks and a 670-byte tail, of which the last 10 bytes.
+        {"cut short, with a note", 170, 0, std::string(10, '\0'), "Customer called back"},
+        {"cut short: erased bytes", 160, 0, std::string(340, '\xff')},
+        {"a damaged last frame", 251, 0, std::string(33, '\x1f')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,12 +142,14 @@ TEST_F(WavPeersTest, GsmIsRepackedWithoutLoss) {
         pcm.resize(static_cast<size_t>(c.frames) * 160);
         std::string frames = test::EncodeGsmFrames(pcm);
         frames.resize(frames.size() - static_cast<size_t>(c.cutBytes));
-        auto wav = Export(frames, 49, c.note);
+        auto wav = Export(frames + c.tail, 49, c.note);
         if (c.note[0] != '\0') {
             ASSERT_EQ(std::filesystem::file_size(recording_), 7060u);
         }
+        // The player plays what was never written as silence after the frames.
         std::vector<int16_t> played = PlayerDecode(recording_);
-        ASSERT_EQ(played.size(), static_cast<size_t>(c.frames) * 160);
+        ASSERT_GE(played.size(), static_cast<size_t>(c.frames) * 160);
+        played.resize(static_cast<size_t>(c.frames) * 160);
 
         std::string bytes = dir_.Read("rec.wav");
         EXPECT_EQ(test::U32At(bytes, 48), played.size());

@@ -132,7 +132,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 241u);
+    ASSERT_EQ(expectedKeys.size(), 244u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {
