@@ -186,11 +186,7 @@ int RunDecode(const DecodeArgs& args) {
 }
 
 int RunExportWav(const ExportWavArgs& args) {
-    std::string folder = args.folder;
-    // The export names files by appending them to the folder text, which ends in a separator.
-    if (folder.back() != '/') {
-        folder += '/';
-    }
+    const std::string folder = ExportFolderPrefix(args.folder);
 
     const std::vector<std::string>& files = args.recordings;
     struct Row {

@@ -8,6 +8,7 @@
 #include "cli/CommonArgs.h"
 #include "cli/InlineLoad.h"
 #include "cli/RecordJson.h"
+#include "core/audio/WavExportRun.h"
 #include "core/export/MailJob.h"
 #include "core/export/MailTempFolder.h"
 #include "core/settings/Settings.h"
@@ -35,7 +36,7 @@ const CallRecord* FindRecord(const RecordStore& store, int index) {
     return nullptr;
 }
 
-const char* AttachmentText(MailAttachment attached) {
+std::string AttachmentText(MailAttachment attached, ExportStatus conversion) {
     switch (attached) {
         case MailAttachment::kAsRecorded:
             return "recording attached";
@@ -44,7 +45,8 @@ const char* AttachmentText(MailAttachment attached) {
         case MailAttachment::kNoRecording:
             return "no recording found, sent without attachment";
         case MailAttachment::kNotConverted:
-            return "recording could not be converted to WAV, sent without attachment";
+            return std::string("recording could not be converted to WAV (") +
+                   ExportStatusName(conversion) + "), sent without attachment";
     }
     return "";
 }
@@ -61,6 +63,10 @@ int RunMail(const MailArgs& args) {
     job.asRecorded = args.asRecorded;
     job.devType = args.source.type.value;
     job.cacheFolder = MailCacheFolder();
+    // The copies of earlier mails are removed once old, also when this mail is not sent.
+    if (job.cacheFolder) {
+        RemoveOldMailFolders(*job.cacheFolder);
+    }
     for (int index : args.indexes) {
         const CallRecord* record = FindRecord(store, index);
         if (record == nullptr) {
@@ -78,6 +84,10 @@ int RunMail(const MailArgs& args) {
         case HandOverResult::kStopped:
             std::cerr << "orvix-cli: xdg-email could not hand the mail to a mail client (is one "
                          "set up?); nothing was sent\n";
+            if (!result.tempFilesRemoved) {
+                std::cerr << "orvix-cli: the WAV copies could not all be removed from "
+                          << job.cacheFolder->string() << '\n';
+            }
             return kNotSent;
         case HandOverResult::kHandedOver:
             break;
@@ -85,15 +95,11 @@ int RunMail(const MailArgs& args) {
     for (size_t i = 0; i < job.records.size(); ++i) {
         const CallRecord& record = job.records[i].record;
         std::cout << "record " << record.index << " (" << StartText(record) << ", "
-                  << FieldUtf8(record.number) << "): " << AttachmentText(result.attached[i])
-                  << '\n';
+                  << FieldUtf8(record.number)
+                  << "): " << AttachmentText(result.attached[i], result.conversions[i]) << '\n';
     }
     std::cout << "handed to the mail client: " << job.records.size() << " records, "
               << result.message.attachments.size() << " attachments\n";
-    if (!result.tempFilesRemoved) {
-        std::cerr << "orvix-cli: the WAV copies could not all be removed from "
-                  << job.cacheFolder->string() << '\n';
-    }
     return 0;
 }
 
@@ -112,9 +118,11 @@ void AddMail(CommandLine& cli) {
                               "Attach .xtr recordings as stored instead of as WAV copies");
     command.options->footer(
         "The mail opens in the mail client's compose window (xdg-email), where the recipients\n"
-        "are chosen. WAV copies are made in the user's cache folder and removed once xdg-email\n"
-        "has returned. A record whose recording is missing or cannot be converted goes without\n"
-        "attachment.\n"
+        "are chosen. WAV copies are made in the user's cache folder ($XDG_CACHE_HOME/orvix or\n"
+        "~/.cache/orvix) and kept there for the mail client, which may read them after xdg-email\n"
+        "has returned; each mail (and each start of the program) removes those a day old.\n"
+        "A record whose recording is missing or cannot be converted goes without attachment, and\n"
+        "its line says why.\n"
         "Exit status: 0 handed over, 1 the card's call log cannot be read, 2 a bad command line\n"
         "or no record with an index, 3 nothing sent: no xdg-email, no mail client took the mail,\n"
         "or out of memory.");

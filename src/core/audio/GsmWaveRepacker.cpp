@@ -18,6 +18,9 @@ namespace {
 
 // Blocks per batch: about half a megabyte read and written at a time.
 constexpr size_t kBatchBlocks = 8192;
+// Frames whose signatures are read at a time, from the end.
+constexpr int64_t kScanFrames = 2048;
+constexpr uint8_t kGsmSignature = 0xD;
 
 struct GsmDestroyer {
     void operator()(gsm_state* state) const { gsm_destroy(state); }
@@ -75,6 +78,29 @@ RepackResult RepackGsmToWaveBlocks(const File& source, int64_t offset, int64_t n
         block += count;
     }
     return RepackResult::kDone;
+}
+
+int64_t GsmAudioBeforeDamagedEnd(const File& source, int64_t offset, int64_t n) {
+    const auto frames = static_cast<int64_t>(GsmChunkSamples(n) / kGsmFrameSamples);
+    std::vector<uint8_t> window;
+    for (int64_t end = frames; end > 0;) {
+        const int64_t first = std::max<int64_t>(0, end - kScanFrames);
+        // From the first frame's signature byte to the last one's.
+        const int64_t from = first * kGsmFrameBytes;
+        const int64_t want = (end - 1 - first) * kGsmFrameBytes + 1;
+        window.resize(static_cast<size_t>(want));
+        if (source.ReadAt(offset + from, window.data(), window.size()) != want) {
+            return -1;
+        }
+        for (int64_t frame = end - 1; frame >= first; --frame) {
+            if (window[static_cast<size_t>((frame - first) * kGsmFrameBytes)] >> 4 ==
+                kGsmSignature) {
+                return std::min(n, (frame + 1) * kGsmFrameBytes);
+            }
+        }
+        end = first;
+    }
+    return 0;
 }
 
 }  // namespace orvix

@@ -20,4 +20,9 @@ enum class RepackResult { kDone, kDamagedFrame, kReadFailed, kWriteFailed, kNoCo
 RepackResult RepackGsmToWaveBlocks(const File& source, int64_t offset, int64_t n,
                                    const WaveBlockSink& sink);
 
+// The bytes of the `n` at `offset` up to the end of the last frame with a good signature: a
+// recording cut short (a card pulled or full) may end in bytes that were never written. 0 when no
+// frame is good, -1 when the file cannot be read.
+int64_t GsmAudioBeforeDamagedEnd(const File& source, int64_t offset, int64_t n);
+
 }  // namespace orvix

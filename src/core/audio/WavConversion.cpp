@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "core/audio/GsmSampleReader.h"
@@ -20,46 +21,12 @@ namespace {
 
 constexpr size_t kCopyChunk = 1 << 16;
 
-// The blocks are repacked from the recording's frames; a recording with a damaged frame is
-// decoded and encoded again instead, over the same blocks.
-ExportStatus WriteGsmBlocks(const File& source, int64_t n, ReplacementFile& out,
-                            RecordingDecoder& decoder) {
-    auto sink = [&out](size_t first, const uint8_t* data, size_t count) {
-        return out.WriteAt(kGsmWaveHeaderSize + static_cast<int64_t>(first * kGsmWaveBlockBytes),
-                           data, count * kGsmWaveBlockBytes);
-    };
-    switch (RepackGsmToWaveBlocks(source, kXtrHeaderSize, n, sink)) {
-        case RepackResult::kDone:
-            return ExportStatus::kConverted;
-        case RepackResult::kDamagedFrame:
-            break;
-        case RepackResult::kReadFailed:
-            return ExportStatus::kSourceNotOpenable;
-        case RepackResult::kWriteFailed:
-            return ExportStatus::kNotWritable;
-        case RepackResult::kNoCodec:
-            return ExportStatus::kOutOfMemory;
-    }
-    switch (TranscodeGsmToWaveBlocks(source, kXtrHeaderSize, n, decoder, sink)) {
-        case TranscodeResult::kDone:
-            return ExportStatus::kConverted;
-        case TranscodeResult::kReadFailed:
-            return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
-        case TranscodeResult::kWriteFailed:
-            return ExportStatus::kNotWritable;
-        case TranscodeResult::kNoCodec:
-            return ExportStatus::kOutOfMemory;
-    }
-    return ExportStatus::kNotWritable;
-}
-
-ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destination,
-                        RecordingDecoder& decoder) {
+// The GSM 6.10 WAVE file of the `n` bytes of audio: its frames repacked (nothing when a frame is
+// damaged, as the blocks written so far are then to be written over) or, given `decoder`, decoded
+// and encoded again.
+std::optional<ExportStatus> WriteGsmWave(const File& source, int64_t n, ReplacementFile& out,
+                                         RecordingDecoder* decoder) {
     const size_t samples = GsmChunkSamples(n);
-    // Less than a second cannot be converted.
-    if (samples < 8000) {
-        return ExportStatus::kNotWritable;
-    }
     const size_t blocks = GsmWaveBlocksFor(n);
     if (blocks > std::numeric_limits<uint32_t>::max() / kGsmWaveBlockSamples) {
         return ExportStatus::kNotWritable;  // more samples than a RIFF header can count
@@ -68,17 +35,71 @@ ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destin
     // fills the last block of an odd frame count.
     const auto dataBytes = static_cast<uint32_t>(blocks * kGsmWaveBlockBytes);
     const auto header = GsmWaveHeader(dataBytes, static_cast<uint32_t>(samples));
-    ReplacementFile out;
-    if (!out.Create(destination) || !out.Append(header.data(), header.size())) {
+    if (!out.WriteAt(0, header.data(), header.size())) {
         return ExportStatus::kNotWritable;
     }
-    const ExportStatus status = WriteGsmBlocks(source, n, out, decoder);
-    if (status != ExportStatus::kConverted) {
-        return status;
+    auto sink = [&out](size_t first, const uint8_t* data, size_t count) {
+        return out.WriteAt(kGsmWaveHeaderSize + static_cast<int64_t>(first * kGsmWaveBlockBytes),
+                           data, count * kGsmWaveBlockBytes);
+    };
+    if (decoder == nullptr) {
+        switch (RepackGsmToWaveBlocks(source, kXtrHeaderSize, n, sink)) {
+            case RepackResult::kDone:
+                break;
+            case RepackResult::kDamagedFrame:
+                return std::nullopt;
+            case RepackResult::kReadFailed:
+                return ExportStatus::kSourceNotOpenable;
+            case RepackResult::kWriteFailed:
+                return ExportStatus::kNotWritable;
+            case RepackResult::kNoCodec:
+                return ExportStatus::kOutOfMemory;
+        }
+    } else {
+        switch (TranscodeGsmToWaveBlocks(source, kXtrHeaderSize, n, *decoder, sink)) {
+            case TranscodeResult::kDone:
+                break;
+            case TranscodeResult::kReadFailed:
+                return ExportStatus::kSourceNotOpenable;  // shrank or failed while being read
+            case TranscodeResult::kWriteFailed:
+                return ExportStatus::kNotWritable;
+            case TranscodeResult::kNoCodec:
+                return ExportStatus::kOutOfMemory;
+        }
     }
     const uint8_t pad = 0;
     if ((dataBytes & 1) != 0 && !out.WriteAt(kGsmWaveHeaderSize + int64_t{dataBytes}, &pad, 1)) {
         return ExportStatus::kNotWritable;
+    }
+    return ExportStatus::kConverted;
+}
+
+// The frames are repacked without loss, up to the last good one: a recording cut short may end
+// in bytes never written, which play as silence. A damaged frame before a good one makes the
+// whole recording decoded and encoded again instead.
+ExportStatus ConvertGsm(const File& source, int64_t n, const std::string& destination,
+                        RecordingDecoder& decoder) {
+    // Less than a second cannot be converted.
+    if (GsmChunkSamples(n) < 8000) {
+        return ExportStatus::kUnderASecond;
+    }
+    const int64_t whole = GsmAudioBeforeDamagedEnd(source, kXtrHeaderSize, n);
+    if (whole < 0) {
+        return ExportStatus::kSourceNotOpenable;
+    }
+    ReplacementFile out;
+    if (!out.Create(destination)) {
+        return ExportStatus::kNotWritable;
+    }
+    std::optional<ExportStatus> status;
+    if (GsmChunkSamples(whole) >= 8000) {
+        status = WriteGsmWave(source, whole, out, nullptr);
+    }
+    if (!status) {
+        status = WriteGsmWave(source, n, out, &decoder);
+    }
+    if (*status != ExportStatus::kConverted) {
+        return *status;
     }
     return out.Commit() ? ExportStatus::kConverted : ExportStatus::kNotWritable;
 }
@@ -139,8 +160,16 @@ ExportStatus ConvertRecordingToWav(const std::string& source, const std::string&
         return ExportStatus::kSourceNotOpenable;
     }
     int32_t tag = ParseXtrHeader(first).formatTag;
-    if (tag != kFormatGsm610 && tag != kFormatImaAdpcm && tag != kFormatMuLaw) {
+    if (tag != kFormatGsm610 && tag != kFormatImaAdpcm && tag != kFormatMuLaw &&
+        tag != kFormatALaw) {
         return ExportStatus::kOtherFormat;
+    }
+    // A part unit at the end holds no whole IMA ADPCM block that a player could take.
+    if (tag == kFormatImaAdpcm) {
+        n -= n % kImaUnitBytes;
+        if (n == 0) {
+            return ExportStatus::kTooSmall;
+        }
     }
     if (IsSameFile(file, destination)) {
         return ExportStatus::kNotWritable;  // never write over the recording itself
@@ -156,7 +185,7 @@ ExportStatus ConvertRecordingToWav(const std::string& source, const std::string&
         auto header = ImaWaveHeader(audioBytes);
         return CopyWithHeader(file, n, header.data(), header.size(), false, destination);
     }
-    auto header = MuLawWaveHeader(audioBytes);
+    auto header = tag == kFormatALaw ? ALawWaveHeader(audioBytes) : MuLawWaveHeader(audioBytes);
     return CopyWithHeader(file, n, header.data(), header.size(), true, destination);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Turns one .xtr recording into a standard RIFF WAVE file: GSM 06.10 frames are repacked as GSM
-// 6.10 WAVE without loss (a recording with a damaged frame is decoded and encoded again); IMA
-// ADPCM and mu-law audio gets a WAVE header in front of its unchanged bytes. The source is only
+// 6.10 WAVE without loss (a recording with a damaged frame is decoded and encoded again); mu-law
+// and A-law audio gets a WAVE header in front of its unchanged bytes, IMA ADPCM too for its whole
+// 256-byte units. The source is only
 // read; an existing destination is replaced only by a complete new file. Used by one thread at a
 // time per decoder.
 #include <string>
@@ -17,7 +18,8 @@ enum class ExportStatus {
     kTooSmall,
     kOutOfMemory,
     kNotWritable,
-    kOtherFormat,  // nothing written
+    kOtherFormat,   // nothing written
+    kUnderASecond,  // GSM audio shorter than a second; nothing written
 };
 
 // `source` and `destination` are native paths. The audio is taken from byte 1440 whatever the

@@ -7,9 +7,17 @@
 
 namespace orvix {
 
+namespace {
+
+constexpr int kTextUnderASecond = 225;
+constexpr int kTextOtherFormat = 226;
+
+}  // namespace
+
 size_t RunWavExport(const std::vector<std::string>& sources, const std::string& folder,
                     RecordingDecoder& decoder, const std::atomic<int>& stopExport,
                     const WavExportCallbacks& callbacks) {
+    const std::string prefix = ExportFolderPrefix(folder);
     size_t row = 0;
     for (; row < sources.size(); ++row) {
         if (callbacks.progress) {
@@ -20,8 +28,11 @@ size_t RunWavExport(const std::vector<std::string>& sources, const std::string& 
         }
         // A breath between files keeps the progress bar and the list responsive.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::string destination = MakeExportName(sources[row], folder);
-        ExportStatus status = ConvertRecordingToWav(sources[row], destination, decoder);
+        std::string destination = MakeExportName(sources[row], prefix);
+        // Without a folder the name alone would land wherever the program was started.
+        ExportStatus status = folder.empty()
+                                  ? ExportStatus::kNotWritable
+                                  : ConvertRecordingToWav(sources[row], destination, decoder);
         if (callbacks.rowDone) {
             callbacks.rowDone(row, destination, status);
         }
@@ -30,6 +41,13 @@ size_t RunWavExport(const std::vector<std::string>& sources, const std::string& 
         callbacks.progress(row);
     }
     return row;
+}
+
+std::string ExportFolderPrefix(const std::string& folder) {
+    if (folder.empty() || folder.back() == '/') {
+        return folder;
+    }
+    return folder + '/';
 }
 
 const char* ExportStatusName(ExportStatus status) {
@@ -46,6 +64,8 @@ const char* ExportStatusName(ExportStatus status) {
             return "not-writable";
         case ExportStatus::kOtherFormat:
             return "other-format";
+        case ExportStatus::kUnderASecond:
+            return "under-a-second";
     }
     return "other-format";
 }
@@ -68,7 +88,11 @@ std::string ExportStatusText(ExportStatus status) {
             reason = 213;
             break;
         case ExportStatus::kOtherFormat:
-            return {};
+            reason = kTextOtherFormat;
+            break;
+        case ExportStatus::kUnderASecond:
+            reason = kTextUnderASecond;
+            break;
     }
     return GetLangString(204) + " (" + GetLangString(reason) + ")";
 }

@@ -23,15 +23,20 @@ struct WavExportCallbacks {
     std::function<bool()> stillWanted;
 };
 
-// Returns the number of rows handled.
+// The files go into `folder` whether or not its text ends in a separator; with no folder named
+// every row fails as not writable. Returns the number of rows handled.
 size_t RunWavExport(const std::vector<std::string>& sources, const std::string& folder,
                     RecordingDecoder& decoder, const std::atomic<int>& stopExport,
                     const WavExportCallbacks& callbacks);
 
-// "converted", "source-not-openable", "too-small", "out-of-memory", "not-writable", "other-format".
+// `folder` as the text the export names are appended to: with a separator at its end.
+std::string ExportFolderPrefix(const std::string& folder);
+
+// "converted", "source-not-openable", "too-small", "out-of-memory", "not-writable", "other-format",
+// "under-a-second".
 const char* ExportStatusName(ExportStatus status);
 
-// The status column text in the current language; empty for other formats.
+// The status column text in the current language: converted, or failed with the reason.
 std::string ExportStatusText(ExportStatus status);
 
 }  // namespace orvix

@@ -59,11 +59,11 @@ std::array<uint8_t, kGsmWaveHeaderSize> GsmWaveHeader(uint32_t dataBytes, uint32
 }
 
 std::array<uint8_t, kImaWaveHeaderSize> ImaWaveHeader(uint32_t audioBytes) {
-    uint32_t blocks = audioBytes / 4096;
+    const uint32_t units = audioBytes / 256;
     std::array<uint8_t, kImaWaveHeaderSize> h{};
     HeaderBuilder(h.data())
         .Tag("RIFF")
-        .U32(52 + 4096 * blocks)
+        .U32(52 + 256 * units)
         .Tag("WAVE")
         .Tag("fmt ")
         .U32(20)
@@ -77,13 +77,15 @@ std::array<uint8_t, kImaWaveHeaderSize> ImaWaveHeader(uint32_t audioBytes) {
         .U16(505)
         .Tag("fact")
         .U32(4)
-        .U32(8080 * blocks)
+        .U32(505 * units)
         .Tag("data")
-        .U32(4096 * blocks);
+        .U32(256 * units);
     return h;
 }
 
-std::array<uint8_t, kMuLawWaveHeaderSize> MuLawWaveHeader(uint32_t audioBytes) {
+namespace {
+
+std::array<uint8_t, kMuLawWaveHeaderSize> G711WaveHeader(uint16_t formatTag, uint32_t audioBytes) {
     std::array<uint8_t, kMuLawWaveHeaderSize> h{};
     HeaderBuilder(h.data())
         .Tag("RIFF")
@@ -91,7 +93,7 @@ std::array<uint8_t, kMuLawWaveHeaderSize> MuLawWaveHeader(uint32_t audioBytes) {
         .Tag("WAVE")
         .Tag("fmt ")
         .U32(18)
-        .U16(7)
+        .U16(formatTag)
         .U16(1)
         .U32(8000)
         .U32(8000)
@@ -104,6 +106,16 @@ std::array<uint8_t, kMuLawWaveHeaderSize> MuLawWaveHeader(uint32_t audioBytes) {
         .Tag("data")
         .U32(audioBytes);
     return h;
+}
+
+}  // namespace
+
+std::array<uint8_t, kMuLawWaveHeaderSize> MuLawWaveHeader(uint32_t audioBytes) {
+    return G711WaveHeader(7, audioBytes);
+}
+
+std::array<uint8_t, kALawWaveHeaderSize> ALawWaveHeader(uint32_t audioBytes) {
+    return G711WaveHeader(6, audioBytes);
 }
 
 }  // namespace orvix

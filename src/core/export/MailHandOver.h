@@ -3,9 +3,10 @@
 // window with the subject, the body and the attachments filled in; the user adds the recipients
 // and sends. The program is found on PATH and started with an argument vector, never through a
 // shell, so record texts (numbers, names) stay single arguments whatever they hold.
-// `xdg-email` runs the client's own compose command (or $MAILER) in the foreground and exits with
-// its status, so once it has returned the client holds the mail and the names of its files; it
-// exits at once with a failure when no client is set up (3) or a file is missing (2). Any thread.
+// `xdg-email` exits with the status of the client's compose command (or $MAILER), which may only
+// have passed the mail on to a client already running or started through `xdg-open`: the files
+// may be read after it has returned. It exits at once with a failure when no client is set up (3)
+// or a file is missing (2). Any thread.
 #include <atomic>
 #include <optional>
 #include <string>

@@ -20,15 +20,20 @@ bool IsRecordingFile(const std::string& path) {
 }
 
 // The WAV copy of an .xtr recording in `folder`, named as the recording with ".wav" for ".xtr";
-// nothing when no file was written.
+// nothing when no file was written, with the reason in `status`.
 std::optional<std::string> ConvertedCopy(const std::string& recording, const MailJob& job,
-                                         MailTempFolder& folder, RecordingDecoder& decoder) {
+                                         MailTempFolder& folder, RecordingDecoder& decoder,
+                                         ExportStatus& status) {
     if (!folder.IsCreated() && (!job.cacheFolder || !folder.Create(*job.cacheFolder))) {
+        status = ExportStatus::kNotWritable;
         return std::nullopt;
     }
     const std::string destination = folder.NewFilePath(MakeExportName(recording, "")).string();
-    if (ConvertRecordingToWav(recording, destination, decoder) != ExportStatus::kConverted ||
-        !IsRegularFile(destination)) {
+    status = ConvertRecordingToWav(recording, destination, decoder);
+    if (status == ExportStatus::kConverted && !IsRegularFile(destination)) {
+        status = ExportStatus::kNotWritable;
+    }
+    if (status != ExportStatus::kConverted) {
         return std::nullopt;
     }
     return destination;
@@ -37,7 +42,8 @@ std::optional<std::string> ConvertedCopy(const std::string& recording, const Mai
 }  // namespace
 
 MailMessage PrepareMail(const MailJob& job, MailTempFolder& folder,
-                        std::vector<MailAttachment>* attached) {
+                        std::vector<MailAttachment>* attached,
+                        std::vector<ExportStatus>* conversions) {
     MailMessage message;
     message.subject = std::string(kMailSubject);
     std::vector<CallRecord> records;
@@ -46,12 +52,13 @@ MailMessage PrepareMail(const MailJob& job, MailTempFolder& folder,
     for (const MailRecord& item : job.records) {
         records.push_back(item.record);
         MailAttachment outcome = MailAttachment::kNoRecording;
+        ExportStatus conversion = ExportStatus::kConverted;
         if (!item.recording || !IsRecordingFile(*item.recording)) {
             outcome = MailAttachment::kNoRecording;
         } else if (job.asRecorded || !IsXtrRecording(*item.recording)) {
             message.attachments.push_back(*item.recording);
             outcome = MailAttachment::kAsRecorded;
-        } else if (auto copy = ConvertedCopy(*item.recording, job, folder, decoder)) {
+        } else if (auto copy = ConvertedCopy(*item.recording, job, folder, decoder, conversion)) {
             message.attachments.push_back(*copy);
             outcome = MailAttachment::kConverted;
         } else {
@@ -59,6 +66,9 @@ MailMessage PrepareMail(const MailJob& job, MailTempFolder& folder,
         }
         if (attached != nullptr) {
             attached->push_back(outcome);
+        }
+        if (conversions != nullptr) {
+            conversions->push_back(conversion);
         }
     }
     message.body = MailBody(records, job.devType);
@@ -72,8 +82,11 @@ MailJobResult RunMailJob(const MailJob& job, const std::atomic<bool>* stop) {
         result.handOver = HandOverResult::kNoMailProgram;
         return result;
     }
+    if (job.cacheFolder) {
+        RemoveOldMailFolders(*job.cacheFolder);
+    }
     MailTempFolder folder;
-    result.message = PrepareMail(job, folder, &result.attached);
+    result.message = PrepareMail(job, folder, &result.attached, &result.conversions);
     // The program is closing: no mail client is opened for it any more.
     if (stop != nullptr && stop->load()) {
         result.handOver = HandOverResult::kStopped;
@@ -81,7 +94,12 @@ MailJobResult RunMailJob(const MailJob& job, const std::atomic<bool>* stop) {
         return result;
     }
     result.handOver = HandOverMail(result.message, stop);
-    result.tempFilesRemoved = folder.Remove();
+    if (result.handOver == HandOverResult::kFailed) {
+        result.tempFilesRemoved = folder.Remove();
+    } else {
+        // xdg-email may have handed the mail to a client that reads the files later.
+        folder.LeaveToMailClient();
+    }
     return result;
 }
 

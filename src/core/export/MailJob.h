@@ -1,16 +1,18 @@
 #pragma once
 // One e-mail of records from start to end, as both front ends send it: finds each record's
 // recording, turns .xtr recordings into WAV copies in a folder of the mail's own (unless they go
-// as recorded), hands subject, body and attachments to the mail client and removes the copies once
-// `xdg-email` has returned. A record whose recording is missing, or whose conversion wrote no
-// file, goes without attachment; its text is in the body all the same. Runs on the caller's
-// (worker) thread.
+// as recorded) and hands subject, body and attachments to the mail client. `xdg-email` may return
+// before the client has read the files, so the copies of a mail handed over stay for a day; each
+// mail first removes the folders of older ones. A record whose recording is missing, or whose
+// conversion wrote no file, goes without attachment, which the result says; its text is in the
+// body all the same. Runs on the caller's (worker) thread.
 #include <atomic>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/audio/WavConversion.h"
 #include "core/export/MailHandOver.h"
 #include "core/export/MailMessage.h"
 #include "core/store/CallRecord.h"
@@ -45,16 +47,21 @@ struct MailJobResult {
     HandOverResult handOver = HandOverResult::kFailed;
     MailMessage message;                   // as handed over
     std::vector<MailAttachment> attached;  // one per record
-    bool tempFilesRemoved = true;          // the WAV copies are gone again
+    // One per record: why its recording was not converted (kNotConverted), else kConverted.
+    std::vector<ExportStatus> conversions;
+    // The WAV copies of a mail not handed over are gone again.
+    bool tempFilesRemoved = true;
 };
 
 // The mail of `job` without handing it over; the WAV copies go into `folder`, made on the first
-// one needed. `attached`, when given, gets one entry per record.
+// one needed. `attached` and `conversions`, when given, get one entry per record.
 MailMessage PrepareMail(const MailJob& job, MailTempFolder& folder,
-                        std::vector<MailAttachment>* attached = nullptr);
+                        std::vector<MailAttachment>* attached = nullptr,
+                        std::vector<ExportStatus>* conversions = nullptr);
 
-// Prepares the mail and hands it over, unless no `xdg-email` is there to take it; the WAV copies
-// are gone again on return.
+// Prepares the mail and hands it over, unless no `xdg-email` is there to take it. The WAV copies
+// of a mail handed over (or whose client may still open) are left in the cache folder; those of
+// any other are gone again on return.
 MailJobResult RunMailJob(const MailJob& job, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace orvix

@@ -88,6 +88,45 @@ fs::path MailTempFolder::NewFilePath(const std::string& name) {
     return path_ / unique;
 }
 
+void MailTempFolder::LeaveToMailClient() {
+    path_.clear();
+    names_.clear();
+}
+
+size_t RemoveOldMailFolders(const fs::path& cacheFolder, std::chrono::seconds age) {
+    struct stat st {};
+    if (::lstat(cacheFolder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+        st.st_uid != ::geteuid()) {
+        return 0;
+    }
+    const auto now = fs::file_time_type::clock::now();
+    std::vector<fs::path> old;
+    std::error_code ec;
+    for (fs::directory_iterator it(cacheFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        const std::string name = path.filename().string();
+        // Only what MailTempFolder::Create() makes: "mail-" and six characters.
+        std::error_code entryError;
+        if (name.size() != 11 || !name.starts_with("mail-") || it->is_symlink(entryError) ||
+            !it->is_directory(entryError)) {
+            continue;
+        }
+        const auto written = fs::last_write_time(path, entryError);
+        if (!entryError && now - written > age) {
+            old.push_back(path);
+        }
+    }
+    size_t left = 0;
+    for (const fs::path& folder : old) {
+        std::error_code removeError;
+        fs::remove_all(folder, removeError);
+        if (removeError) {
+            ++left;
+        }
+    }
+    return left;
+}
+
 bool MailTempFolder::Remove() {
     if (path_.empty()) {
         return true;

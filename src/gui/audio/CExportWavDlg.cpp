@@ -53,7 +53,8 @@ int StatusColumnWidth(const QFontMetrics& metrics) {
     int width = kStatusColumnWidth;
     for (ExportStatus status :
          {ExportStatus::kConverted, ExportStatus::kSourceNotOpenable, ExportStatus::kTooSmall,
-          ExportStatus::kOutOfMemory, ExportStatus::kNotWritable}) {
+          ExportStatus::kOutOfMemory, ExportStatus::kNotWritable, ExportStatus::kOtherFormat,
+          ExportStatus::kUnderASecond}) {
         const QString text = QString::fromStdString(ExportStatusText(status));
         width = std::max(width, metrics.horizontalAdvance(text) + 16);
     }
@@ -245,7 +246,7 @@ void CExportWavDlg::Finish() {
     worker_.join();  // it has nothing left to do but return
     running_ = false;
     start_->setEnabled(true);
-    QDialog::reject();
+    // The window stays with every file's status, failures included, until the user closes it.
 }
 
 void CExportWavDlg::reject() {

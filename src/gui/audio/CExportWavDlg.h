@@ -1,8 +1,8 @@
 #pragma once
 // The WAV export window: lists .xtr recordings, lets the user pick the target folder and converts
 // the recordings one after the other on a worker thread (RunWavExport()), showing a status per
-// file; it closes itself when all are done. Closing it during an export stops after the current
-// file and waits for the worker. UI thread only.
+// file; it stays open with the statuses once all are done, until the user closes it. Closing it
+// during an export stops after the current file and waits for the worker. UI thread only.
 #include <QDialog>
 #include <atomic>
 #include <cstddef>

@@ -1,8 +1,10 @@
 #include "gui/export/MailSend.h"
 
+#include <cstdio>
 #include <new>
 #include <utility>
 
+#include "core/audio/WavExportRun.h"
 #include "core/export/MailTempFolder.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
@@ -13,9 +15,27 @@
 
 namespace orvix::gui {
 
+namespace {
+
+constexpr int kTextNotConverted = 227;
+
+// "2011-08-10 09:30:15 0123456789", naming a record in a message.
+std::string RecordLabel(const CallRecord& record) {
+    const SystemTime& t = record.startTime;
+    char start[48];
+    std::snprintf(start, sizeof start, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day,
+                  t.hour, t.minute, t.second);
+    return std::string(start) + " " + FieldUtf8(record.number);
+}
+
+}  // namespace
+
 MailSender::MailSender(COrvixView& view, ViewContext& context)
     : QObject(&view), view_(view), context_(context) {
     setObjectName(QStringLiteral("mailSender"));
+    if (const auto cache = MailCacheFolder()) {
+        RemoveOldMailFolders(*cache);
+    }
 }
 
 MailSender::~MailSender() {
@@ -57,23 +77,34 @@ void MailSender::Send(bool asRecorded) {
 
 void MailSender::Run(const MailJob& job) {
     std::optional<HandOverResult> handOver;
+    std::vector<std::pair<std::string, ExportStatus>> notConverted;
     try {
-        handOver = RunMailJob(job, &stop_).handOver;
+        const MailJobResult result = RunMailJob(job, &stop_);
+        handOver = result.handOver;
+        for (size_t i = 0; i < result.attached.size(); ++i) {
+            if (result.attached[i] == MailAttachment::kNotConverted) {
+                notConverted.emplace_back(RecordLabel(job.records[i].record),
+                                          result.conversions[i]);
+            }
+        }
     } catch (const std::bad_alloc&) {
         handOver = std::nullopt;  // out of memory: nothing was handed over
     }
     {
         const std::lock_guard lock(resultMutex_);
         result_ = handOver;
+        notConverted_ = std::move(notConverted);
     }
     QMetaObject::invokeMethod(this, &MailSender::OnMailDone, Qt::QueuedConnection);
 }
 
 void MailSender::OnMailDone() {
     std::optional<HandOverResult> result;
+    std::vector<std::pair<std::string, ExportStatus>> notConverted;
     {
         const std::lock_guard lock(resultMutex_);
         result = std::exchange(result_, std::nullopt);
+        notConverted.swap(notConverted_);
     }
     sending_ = false;
     if (!result) {
@@ -88,6 +119,15 @@ void MailSender::OnMailDone() {
             ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(116), QMessageBox::Ok});
             break;
         case HandOverResult::kHandedOver:
+            if (!notConverted.empty()) {
+                QString text = Lang(kTextNotConverted);
+                for (const auto& [label, status] : notConverted) {
+                    text += QLatin1Char('\n') + QString::fromStdString(label) +
+                            QStringLiteral(": ") + QString::fromStdString(ExportStatusText(status));
+                }
+                ShowMessage(nullptr, {QMessageBox::Warning, Lang(112), text, QMessageBox::Ok});
+            }
+            break;
         case HandOverResult::kStopped:
             break;
     }

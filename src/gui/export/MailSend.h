@@ -2,13 +2,17 @@
 // The view's e-mail commands: the selected rows' records of the current list go out in one mail,
 // with their recordings converted to WAV (ID_EMAIL) or as stored (ID_EMAIL_AS_RECORDED). The
 // records are copied and their recordings looked up on the UI thread; the conversion and the
-// hand-over to the mail client run on a worker, one mail at a time. UI thread, except where a
-// member says otherwise.
+// hand-over to the mail client run on a worker, one mail at a time. Recordings that could not be
+// converted are listed once the mail is handed over. Made at the program's start, it removes the
+// WAV copies of mails a day old. UI thread, except where a member says otherwise.
 #include <QObject>
 #include <atomic>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "core/export/MailHandOver.h"
 #include "core/export/MailJob.h"
@@ -41,6 +45,8 @@ private:
     std::atomic<bool> stop_{false};
     std::mutex resultMutex_;
     std::optional<HandOverResult> result_;  // under resultMutex_; none: out of memory
+    // Under resultMutex_: each recording not converted, as its record's start and number, and why.
+    std::vector<std::pair<std::string, ExportStatus>> notConverted_;
     std::thread worker_;
 };
 

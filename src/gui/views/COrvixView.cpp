@@ -262,10 +262,8 @@ QMenu* COrvixView::BuildDropDownMenu(int id, QWidget* parent) {
             items = {{99, ID_BACKUP}, {194, ID_BACKUP_SELECTED}};
             break;
         case ID_EXPORT_EXCEL:
-            items = {{97, ID_EXPORT_EXCEL}};
-            if (devType1) {
-                items.emplace_back(197, ID_EXPORT_WAV);
-            }
+            // Both device types record .xtr files, which play nowhere else.
+            items = {{97, ID_EXPORT_EXCEL}, {197, ID_EXPORT_WAV}};
             break;
         case ID_EMAIL:
             items = {{209, ID_EMAIL}};

@@ -392,10 +392,11 @@ QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
                  {199, 0, false, {{97, ID_EXPORT_EXCEL}, {197, ID_EXPORT_WAV}}},
                  {112, 0, false, {{112, ID_EMAIL}, {208, ID_EMAIL_AS_RECORDED}}}};
     } else {
-        std::vector<std::pair<int, int>> exportItems = {{97, ID_EXPORT_EXCEL}};
+        // Both device types record .xtr files, which play nowhere else.
+        const std::vector<std::pair<int, int>> exportItems = {{97, ID_EXPORT_EXCEL},
+                                                              {197, ID_EXPORT_WAV}};
         std::vector<std::pair<int, int>> mailItems = {{112, ID_EMAIL}};
         if (devType1) {
-            exportItems.emplace_back(197, ID_EXPORT_WAV);
             mailItems.emplace_back(208, ID_EMAIL_AS_RECORDED);
         }
         items = {{8, ID_PLAY, true, {}},

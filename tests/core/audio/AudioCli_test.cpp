@@ -208,10 +208,11 @@ TEST_F(AudioCliTest, ExportWav) {
     };
     expected += row(good, "good.wav", "converted") + ",";
     expected += row(small, "small.wav", "too-small") + ",";
-    expected += row(alaw, "alaw.wav", "other-format") + ",";
+    expected += row(alaw, "alaw.wav", "converted") + ",";
     expected += row(wav, "rec.wav", "other-format") + "]}\n";
     EXPECT_EQ(run.out, expected);
     EXPECT_EQ(dir_.Read("out/good.wav").size(), 8058u);
+    EXPECT_EQ(dir_.Read("out/alaw.wav").size(), 8058u);
     EXPECT_FALSE(std::filesystem::exists(dir_.Path() / "out" / "rec.wav"));
 
     EXPECT_EQ(Cli("export-wav " + ShellQuote(good) + " --to " + ShellQuote(folder)).status, 0);

@@ -9,6 +9,7 @@
 
 #include "core/audio/WavExportRun.h"
 #include "core/platform/File.h"
+#include "core/settings/Settings.h"
 #include "support/TempDir.h"
 #include "support/audio/RecordingFiles.h"
 #include "support/audio/TestEncoders.h"
@@ -89,6 +90,7 @@ struct WaveHeader {
 TEST_F(WavConversionTest, HeadersPerCoding) {
     const std::string ima(10000, '\x21');
     const std::string mu(8000, '\x7a');
+    const std::string aLaw(8001, '\xd5');
     const std::string muOdd(8001, '\x7a');
     const std::string gsm = test::EncodeGsmFrames(test::Tone(440, 8000));
     ASSERT_EQ(gsm.size(), 1650u);
@@ -100,12 +102,23 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
         std::string data;  // what follows the header; empty: not compared (GSM is repacked)
         size_t fileSize;
     } cases[] = {
-        {"IMA ADPCM covers whole blocks only",
+        // 39 whole 256-byte units; the part unit after them is left out.
+        {"IMA ADPCM keeps every whole unit",
          test::MakeXtr(ima, 17),
-         {52 + 8192, 20, 17, 4055, 256, 4, 505, 16160, 8192},
-         ima,
-         60 + 10000},
+         {52 + 9984, 20, 17, 4055, 256, 4, 505, 39 * 505, 9984},
+         ima.substr(0, 9984),
+         60 + 9984},
+        {"IMA ADPCM of whole units only",
+         test::MakeXtr(ima.substr(0, 4096), 17),
+         {52 + 4096, 20, 17, 4055, 256, 4, 505, 8080, 4096},
+         ima.substr(0, 4096),
+         60 + 4096},
         {"mu-law", test::MakeXtr(mu, 7), {8050, 18, 7, 8000, 1, 8, 0, 8000, 8000}, mu, 8058},
+        {"A-law, odd: the same bytes and a pad byte",
+         test::MakeXtr(aLaw, 6),
+         {8001 + 50 + 1, 18, 6, 8000, 1, 8, 0, 8001, 8001},
+         aLaw + '\0',
+         58 + 8001 + 1},
         {"odd mu-law data gets a pad byte",
          test::MakeXtr(muOdd, 7),
          {8001 + 50 + 1, 18, 7, 8000, 1, 8, 0, 8001, 8001},
@@ -138,14 +151,15 @@ TEST_F(WavConversionTest, HeadersPerCoding) {
     }
 }
 
-// A frame with a bad signature plays as silence, which no frame parameters can say: such a
-// recording is decoded and encoded again (past a minute on two threads), every block written
-// over whatever the repacking had written before it met the frame.
+// A frame with a bad signature before a good one plays as silence, which no frame parameters can
+// say: such a recording is decoded and encoded again (past a minute on two threads), every block
+// written over whatever the repacking had written before it met the frame. (Damaged frames at the
+// end are left out instead: WavPeers_test.)
 TEST_F(WavConversionTest, GsmWithADamagedFrameIsCodedAgain) {
     const std::vector<int16_t> pcm = test::Sweep(200, 3400, 70 * 8000 + 160);
     const std::string frames = test::EncodeGsmFrames(pcm);
     const size_t count = frames.size() / 33;
-    for (size_t damaged : {size_t{0}, count / 2, count - 1}) {
+    for (size_t damaged : {size_t{0}, count / 2, count - 2}) {
         SCOPED_TRACE(damaged);
         std::string recording = frames;
         recording[damaged * 33] = '\x1f';
@@ -182,10 +196,11 @@ TEST_F(WavConversionTest, Statuses) {
         {"header only", test::MakeXtr("", 17), ExportStatus::kTooSmall},
         {"shorter than the header", std::string(100, '\0'), ExportStatus::kTooSmall},
         {"one GSM frame is under a second", test::MakeXtr(gsm.substr(0, 33), 49),
-         ExportStatus::kNotWritable},
+         ExportStatus::kUnderASecond},
         {"GSM just under a second", test::MakeXtr(gsm.substr(0, 1617), 49),
-         ExportStatus::kNotWritable},
-        {"A-law", test::MakeXtr(std::string(8000, '\x55'), 6), ExportStatus::kOtherFormat},
+         ExportStatus::kUnderASecond},
+        {"IMA ADPCM shorter than a unit", test::MakeXtr(std::string(255, '\x21'), 17),
+         ExportStatus::kTooSmall},
         {"PCM tag", test::MakeXtr(std::string(8000, '\x55'), 1), ExportStatus::kOtherFormat},
         {"absurd tag", test::MakeXtr(std::string(8000, '\x55'), -123456),
          ExportStatus::kOtherFormat},
@@ -205,9 +220,9 @@ TEST_F(WavConversionTest, Statuses) {
 
 TEST_F(WavConversionTest, FailedExportKeepsTheEarlierFile) {
     dir_.Write("out/r.wav", "earlier export");
-    EXPECT_EQ(Convert(test::MakeXtr(std::string(33, '\xd0'), 49)), ExportStatus::kNotWritable);
+    EXPECT_EQ(Convert(test::MakeXtr(std::string(33, '\xd0'), 49)), ExportStatus::kUnderASecond);
     EXPECT_EQ(Written(), "earlier export");
-    EXPECT_EQ(Convert(test::MakeXtr(std::string(8000, '\x7a'), 6)), ExportStatus::kOtherFormat);
+    EXPECT_EQ(Convert(test::MakeXtr(std::string(8000, '\x7a'), 85)), ExportStatus::kOtherFormat);
     EXPECT_EQ(Written(), "earlier export");
 
     // A disk that fills up half way, or a flush that fails.
@@ -282,7 +297,7 @@ TEST(WavExportRunTest, StatusPerRowProgressAndStop) {
         dir.Write("a.xtr", test::MakeXtr(std::string(8000, '\x7a'), 7)).string(),
         dir.Write("b.xtr", test::MakeXtr("", 7)).string(),
         (dir.Path() / "missing.xtr").string(),
-        dir.Write("c.xtr", test::MakeXtr(std::string(8000, '\x7a'), 6)).string(),
+        dir.Write("c.xtr", test::MakeXtr(std::string(8000, '\x7a'), 85)).string(),
     };
     fs::create_directories(dir.Path() / "out");
     std::string folder = (dir.Path() / "out").string() + "/";
@@ -329,7 +344,58 @@ TEST(WavExportRunTest, StatusNamesForTheCommandLine) {
     EXPECT_STREQ(ExportStatusName(ExportStatus::kOutOfMemory), "out-of-memory");
     EXPECT_STREQ(ExportStatusName(ExportStatus::kNotWritable), "not-writable");
     EXPECT_STREQ(ExportStatusName(ExportStatus::kOtherFormat), "other-format");
-    EXPECT_EQ(ExportStatusText(ExportStatus::kOtherFormat), "");
+    EXPECT_STREQ(ExportStatusName(ExportStatus::kUnderASecond), "under-a-second");
+}
+
+// Every failure shows as failed with its own reason: none is left blank, none borrows another's.
+TEST(WavExportRunTest, EveryFailureSaysWhy) {
+    const ExportStatus failures[] = {ExportStatus::kSourceNotOpenable, ExportStatus::kTooSmall,
+                                     ExportStatus::kOutOfMemory,       ExportStatus::kNotWritable,
+                                     ExportStatus::kOtherFormat,       ExportStatus::kUnderASecond};
+    const int reasons[] = {210, 211, 212, 213, 226, 225};
+    for (size_t i = 0; i < std::size(failures); ++i) {
+        SCOPED_TRACE(ExportStatusName(failures[i]));
+        ASSERT_NE(GetLangString(reasons[i]), "");
+        EXPECT_EQ(ExportStatusText(failures[i]),
+                  GetLangString(204) + " (" + GetLangString(reasons[i]) + ")");
+    }
+}
+
+// The files go into the folder named, with or without a separator at its end; without a folder
+// nothing is written anywhere.
+TEST(WavExportRunTest, FilesGoIntoTheFolderNamed) {
+    test::TempDir dir;
+    const std::vector<std::string> sources = {
+        dir.Write("a.xtr", test::MakeXtr(std::string(8000, '\x7a'), 7)).string()};
+    fs::create_directories(dir.Path() / "out");
+    RecordingDecoder decoder;
+    std::atomic<int> stop{0};
+    for (const std::string& folder :
+         {(dir.Path() / "out").string(), (dir.Path() / "out").string() + "/"}) {
+        SCOPED_TRACE(folder);
+        fs::remove(dir.Path() / "out/a.wav");
+        std::vector<std::pair<std::string, ExportStatus>> rows;
+        WavExportCallbacks callbacks;
+        callbacks.rowDone = [&](size_t, const std::string& destination, ExportStatus status) {
+            rows.emplace_back(destination, status);
+        };
+        EXPECT_EQ(RunWavExport(sources, folder, decoder, stop, callbacks), 1u);
+        EXPECT_EQ(rows, (std::vector<std::pair<std::string, ExportStatus>>{
+                            {(dir.Path() / "out/a.wav").string(), ExportStatus::kConverted}}));
+        EXPECT_TRUE(fs::is_regular_file(dir.Path() / "out/a.wav"));
+        EXPECT_FALSE(fs::exists(dir.Path() / "outa.wav"));
+    }
+
+    const fs::path cwd = fs::current_path();
+    fs::current_path(dir.Path() / "out");
+    fs::remove(dir.Path() / "out/a.wav");
+    ExportStatus status = ExportStatus::kConverted;
+    WavExportCallbacks callbacks;
+    callbacks.rowDone = [&](size_t, const std::string&, ExportStatus s) { status = s; };
+    RunWavExport(sources, "", decoder, stop, callbacks);
+    fs::current_path(cwd);
+    EXPECT_EQ(status, ExportStatus::kNotWritable);
+    EXPECT_TRUE(fs::is_empty(dir.Path() / "out"));
 }
 
 }  // namespace

@@ -56,8 +56,9 @@ protected:
     }
 
     // Writes the recording, converts it and returns the WAVE path.
-    std::filesystem::path Export(const std::string& audio, int32_t tag) {
-        recording_ = dir_.Write("rec.xtr", test::MakeXtr(audio, tag)).string();
+    std::filesystem::path Export(const std::string& audio, int32_t tag,
+                                 std::string_view note = {}) {
+        recording_ = dir_.Write("rec.xtr", test::MakeXtr(audio, tag, note)).string();
         auto wav = dir_.Path() / "rec.wav";
         RecordingDecoder decoder;
         EXPECT_EQ(ConvertRecordingToWav(recording_, wav.string(), decoder),
@@ -71,31 +72,38 @@ protected:
     bool haveFfmpeg_ = false;
 };
 
-TEST_F(WavPeersTest, MuLawIsDecodedExactlyAsOurs) {
-    // An odd length, so the pad byte is exercised too.
-    std::string audio = test::EncodeMuLaw(TestAudio(3));
-    audio.push_back('\x10');
-    auto wav = Export(audio, 7);
-    std::vector<int16_t> ours = PlayerDecode(recording_);
-    ASSERT_EQ(ours.size(), audio.size());
-    if (haveSox_) {
-        EXPECT_EQ(test::SoxSampleCount(wav), static_cast<int64_t>(audio.size()));
-        EXPECT_EQ(test::SoxDecode(wav), ours);
-    }
-    if (haveFfmpeg_) {
-        EXPECT_EQ(test::FfmpegDecode(wav), ours);
+// mu-law and A-law keep their bytes, so sox and ffmpeg hear exactly what the player plays.
+TEST_F(WavPeersTest, G711IsDecodedExactlyAsOurs) {
+    for (const int32_t tag : {7, 6}) {
+        SCOPED_TRACE(tag);
+        // An odd length, so the pad byte is exercised too.
+        std::string audio =
+            tag == 7 ? test::EncodeMuLaw(TestAudio(3)) : test::EncodeALaw(TestAudio(3));
+        audio.push_back('\x10');
+        auto wav = Export(audio, tag);
+        std::vector<int16_t> ours = PlayerDecode(recording_);
+        ASSERT_EQ(ours.size(), audio.size());
+        if (haveSox_) {
+            EXPECT_EQ(test::SoxSampleCount(wav), static_cast<int64_t>(audio.size()));
+            EXPECT_EQ(test::SoxDecode(wav), ours);
+        }
+        if (haveFfmpeg_) {
+            EXPECT_EQ(test::FfmpegDecode(wav), ours);
+        }
     }
 }
 
-TEST_F(WavPeersTest, ImaAdpcmWholeBlocksAreDecodedExactlyAsOurs) {
-    // Three whole blocks and a part block, which the header leaves out.
+// Every whole 256-byte unit is exported and counted; only a part unit at the end is left out.
+TEST_F(WavPeersTest, ImaAdpcmWholeUnitsAreDecodedExactlyAsOurs) {
+    // Three whole 4096-byte blocks and 1000 bytes: 51 whole units and 232 bytes.
     std::string units = test::EncodeImaAdpcm(TestAudio(4));
     units.resize(3 * 4096 + 1000);
     auto wav = Export(units, 17);
     std::vector<int16_t> ours = PlayerDecode(recording_);
-    ours.resize(3 * 8080);
+    ASSERT_GE(ours.size(), 51u * 505);
+    ours.resize(51 * 505);
     if (haveSox_) {
-        EXPECT_EQ(test::SoxSampleCount(wav), 3 * 8080);
+        EXPECT_EQ(test::SoxSampleCount(wav), 51 * 505);
         EXPECT_EQ(test::SoxDecode(wav), ours);
     }
     if (haveFfmpeg_) {
@@ -108,17 +116,25 @@ TEST_F(WavPeersTest, ImaAdpcmWholeBlocksAreDecodedExactlyAsOurs) {
 }
 
 // GSM frames are repacked, not coded again: libgsm, sox and ffmpeg decode the file to exactly the
-// samples the player decodes from the recording, and the header counts those samples only.
+// samples the player decodes from the recording, and the header counts those samples only. A
+// recording cut short by a pulled or full card ends in bytes never written (zeros, or erased
+// flash), which hold no frame: the frames before them are repacked all the same.
 TEST_F(WavPeersTest, GsmIsRepackedWithoutLoss) {
     const struct {
         const char* name;
         int frames;
-        int cutBytes;  // taken off the end of the frames
+        int cutBytes;           // taken off the end of the frames
+        std::string tail = {};  // bytes never written, after the frames
+        const char* note = "";
     } cases[] = {
         {"even frame count", 250, 0},
         {"odd frame count: the last block is padded", 251, 0},
         {"a part frame at the end", 260, 10},
         {"longer than a read at a time", 20001, 0},
+        // 7 060 bytes: three whole chunks and a 670-byte tail, of which the last 10 bytes.
+        {"cut short, with a note", 170, 0, std::string(10, '\0'), "Customer called back"},
+        {"cut short: erased bytes", 160, 0, std::string(340, '\xff')},
+        {"a damaged last frame", 251, 0, std::string(33, '\x1f')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,9 +142,14 @@ TEST_F(WavPeersTest, GsmIsRepackedWithoutLoss) {
         pcm.resize(static_cast<size_t>(c.frames) * 160);
         std::string frames = test::EncodeGsmFrames(pcm);
         frames.resize(frames.size() - static_cast<size_t>(c.cutBytes));
-        auto wav = Export(frames, 49);
+        auto wav = Export(frames + c.tail, 49, c.note);
+        if (c.note[0] != '\0') {
+            ASSERT_EQ(std::filesystem::file_size(recording_), 7060u);
+        }
+        // The player plays what was never written as silence after the frames.
         std::vector<int16_t> played = PlayerDecode(recording_);
-        ASSERT_EQ(played.size(), static_cast<size_t>(c.frames) * 160);
+        ASSERT_GE(played.size(), static_cast<size_t>(c.frames) * 160);
+        played.resize(static_cast<size_t>(c.frames) * 160);
 
         std::string bytes = dir_.Read("rec.wav");
         EXPECT_EQ(test::U32At(bytes, 48), played.size());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,13 +101,39 @@ TEST_F(MailCliTest, HandsTheRecordsToTheMailClient) {
         EXPECT_TRUE(attachments[0].present);
         EXPECT_EQ(attachments[0].path.starts_with((dir_.Path() / "cache/orvix/").string()),
                   c.inCache);
-        EXPECT_TRUE(CacheEmpty());
+        // The WAV copy stays for the mail client, which may read it after xdg-email returned.
+        EXPECT_EQ(fs::exists(attachments[0].path), true);
         EXPECT_NE(result.out.find("record 1 (2011-08-10"), std::string::npos) << result.out;
         EXPECT_NE(result.out.find("no recording found, sent without attachment"),
                   std::string::npos);
         EXPECT_NE(result.out.find("handed to the mail client: 2 records, 1 attachments"),
                   std::string::npos);
     }
+}
+
+// A recording that cannot be converted is named with the reason; the mail goes without it.
+TEST_F(MailCliTest, ARecordingNotConvertedSaysWhy) {
+    test::WriteFileBytes(xtr_, test::XtrStubBytes(1440 + 8000, 1440, 85));
+    const test::CliResult result = Mail({"--index", "0"}, stub_.PathValue());
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("record 0 (2011-08-10"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("recording could not be converted to WAV (other-format), sent "
+                              "without attachment"),
+              std::string::npos)
+        << result.out;
+    EXPECT_TRUE(stub_.Attachments().empty());
+}
+
+// Every run removes the copies of mails a day old, whether or not its own mail goes out.
+TEST_F(MailCliTest, CopiesADayOldAreRemoved) {
+    const fs::path old = dir_.Write("cache/orvix/mail-aaaaaa/a.wav", "old").parent_path();
+    const fs::path young = dir_.Write("cache/orvix/mail-bbbbbb/b.wav", "young").parent_path();
+    fs::permissions(dir_.Path() / "cache/orvix", fs::perms::owner_all);
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    const test::CliResult result = Mail({"--index", "0"}, (dir_.Path() / "nowhere").string());
+    EXPECT_EQ(result.status, 3);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(young / "b.wav"));
 }
 
 TEST_F(MailCliTest, NothingHandedOverIsNotReportedAsSent) {

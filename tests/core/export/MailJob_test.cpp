@@ -114,10 +114,15 @@ protected:
     int savedLanguage_ = kEnglish;
 };
 
-// Each kind of recording a record may have: what is attached, and what the client was handed.
-TEST_F(MailJobTest, AttachmentsFollowTheRecordingsAndTheCopiesAreGoneAfterwards) {
+// Each kind of recording a record may have: what is attached, and what the client was handed. The
+// WAV copies stay for the mail client, which may read them after xdg-email has returned.
+TEST_F(MailJobTest, AttachmentsFollowTheRecordingsAndTheCopiesStayForTheClient) {
     const std::string wav = test::WavStubBytes(600);
     const std::string muLaw = test::XtrStubBytes(kXtrHeader + 8000, 1440, 7);
+    const std::string aLaw = test::XtrStubBytes(kXtrHeader + 8000, 1440, 6);
+    const fs::path aLawFile = Recording("RECORD/f.xtr", aLaw);
+    const fs::path underASecond =
+        Recording("RECORD/g.xtr", test::XtrStubBytes(kXtrHeader + 330, 1440, 49));
     const fs::path wavFile = Recording("201108/a.wav", wav);
     const fs::path xtrFile = Recording("RECORD/b.xtr", muLaw);
     const fs::path tooSmall = Recording("RECORD/c.xtr", test::XtrStubBytes(kXtrHeader + 20));
@@ -135,30 +140,54 @@ TEST_F(MailJobTest, AttachmentsFollowTheRecordingsAndTheCopiesAreGoneAfterwards)
         std::vector<MailAttachment> attached;
         std::vector<std::string> attachmentNames;  // file names handed over
         std::vector<std::string> bytes;            // their content when handed over ("" skip)
+        std::vector<ExportStatus> conversions;
     };
+    constexpr ExportStatus kDone = ExportStatus::kConverted;
     const Case cases[] = {
         {"wav and a missing file",
          {wavFile, missing},
          false,
          {MailAttachment::kAsRecorded, MailAttachment::kNoRecording},
          {"a.wav"},
-         {wav}},
-        {"xtr converted", {xtrFile}, false, {MailAttachment::kConverted}, {"b.wav"}, {""}},
-        {"xtr as recorded", {xtrFile}, true, {MailAttachment::kAsRecorded}, {"b.xtr"}, {muLaw}},
-        {"too small and other format write nothing",
-         {tooSmall, otherFormat, wavFile},
+         {wav},
+         {kDone, kDone}},
+        {"xtr converted", {xtrFile}, false, {MailAttachment::kConverted}, {"b.wav"}, {""}, {kDone}},
+        {"xtr as recorded",
+         {xtrFile},
+         true,
+         {MailAttachment::kAsRecorded},
+         {"b.xtr"},
+         {muLaw},
+         {kDone}},
+        {"A-law converted",
+         {aLawFile},
+         false,
+         {MailAttachment::kConverted},
+         {"f.wav"},
+         {""},
+         {kDone}},
+        {"too small, other format and under a second write nothing, each saying why",
+         {tooSmall, otherFormat, underASecond, wavFile},
          false,
          {MailAttachment::kNotConverted, MailAttachment::kNotConverted,
-          MailAttachment::kAsRecorded},
+          MailAttachment::kNotConverted, MailAttachment::kAsRecorded},
          {"a.wav"},
-         {wav}},
+         {wav},
+         {ExportStatus::kTooSmall, ExportStatus::kOtherFormat, ExportStatus::kUnderASecond, kDone}},
         {"two recordings of one name",
          {xtrFile, sameName},
          false,
          {MailAttachment::kConverted, MailAttachment::kConverted},
          {"b.wav", "2-b.wav"},
-         {"", ""}},
-        {"a link is not a recording", {link}, true, {MailAttachment::kNoRecording}, {}, {}},
+         {"", ""},
+         {kDone, kDone}},
+        {"a link is not a recording",
+         {link},
+         true,
+         {MailAttachment::kNoRecording},
+         {},
+         {},
+         {kDone}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,7 +198,7 @@ TEST_F(MailJobTest, AttachmentsFollowTheRecordingsAndTheCopiesAreGoneAfterwards)
         const MailJobResult result = RunMailJob(Job(records, c.asRecorded));
         EXPECT_EQ(result.handOver, HandOverResult::kHandedOver);
         EXPECT_EQ(result.attached, c.attached);
-        EXPECT_TRUE(result.tempFilesRemoved);
+        EXPECT_EQ(result.conversions, c.conversions);
 
         const auto handed = stub_.Attachments();
         ASSERT_EQ(handed.size(), c.attachmentNames.size());
@@ -179,17 +208,55 @@ TEST_F(MailJobTest, AttachmentsFollowTheRecordingsAndTheCopiesAreGoneAfterwards)
             if (!c.bytes[i].empty()) {
                 EXPECT_EQ(handed[i].bytes, c.bytes[i]);
             } else {
-                // A WAV copy: a RIFF WAVE file of the recording's mu-law bytes, in the cache.
+                // A WAV copy: a RIFF WAVE file of the recording's bytes, in the cache, still there.
                 EXPECT_EQ(handed[i].bytes.substr(0, 4), "RIFF");
                 EXPECT_EQ(handed[i].bytes.substr(8, 4), "WAVE");
-                EXPECT_TRUE(handed[i].bytes.ends_with(muLaw.substr(kXtrHeader)));
+                EXPECT_TRUE(handed[i].bytes.ends_with(muLaw.substr(kXtrHeader)) ||
+                            handed[i].bytes.ends_with(aLaw.substr(kXtrHeader)));
                 EXPECT_EQ(fs::path(handed[i].path).parent_path().parent_path(),
                           dir_.Path() / "cache/orvix");
-                EXPECT_FALSE(fs::exists(handed[i].path));
+                EXPECT_EQ(test::MailStub::ReadFile(handed[i].path), handed[i].bytes);
             }
         }
-        EXPECT_EQ(CacheLeft(), std::vector<fs::path>{});
     }
+}
+
+// Each mail first removes the mail folders a day old; a younger one may belong to a mail still
+// being composed (by this or another instance) and stays, as does anything that is not a mail
+// folder of ours.
+TEST_F(MailJobTest, CopiesAreRemovedOnceADayOld) {
+    const fs::path cache = dir_.Path() / "cache/orvix";
+    const auto age = [](const fs::path& p, std::chrono::hours hours) {
+        fs::last_write_time(p, fs::file_time_type::clock::now() - hours);
+    };
+    const fs::path old = dir_.Write("cache/orvix/mail-aaaaaa/a.wav", "old").parent_path();
+    const fs::path young = dir_.Write("cache/orvix/mail-bbbbbb/b.wav", "young").parent_path();
+    const fs::path notOurs = dir_.Write("cache/orvix/other/c.wav", "other").parent_path();
+    const fs::path elsewhere = dir_.Write("elsewhere/d.wav", "kept").parent_path();
+    fs::permissions(cache, fs::perms::owner_all);
+    fs::create_directory_symlink(elsewhere, cache / "mail-cccccc");
+    age(old, std::chrono::hours(25));
+    age(young, std::chrono::hours(23));
+    age(notOurs, std::chrono::hours(100));
+    age(elsewhere, std::chrono::hours(100));
+
+    const fs::path xtrFile =
+        Recording("RECORD/b.xtr", test::XtrStubBytes(kXtrHeader + 8000, 1440, 7));
+    const MailJobResult result = RunMailJob(Job({{MakeRecord(0, u"1"), xtrFile.string()}}));
+    ASSERT_EQ(result.handOver, HandOverResult::kHandedOver);
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(young / "b.wav"));
+    EXPECT_TRUE(fs::exists(notOurs / "c.wav"));
+    EXPECT_TRUE(fs::exists(elsewhere / "d.wav"));
+    EXPECT_TRUE(fs::is_symlink(cache / "mail-cccccc"));
+    ASSERT_EQ(stub_.Attachments().size(), 1U);
+    EXPECT_TRUE(fs::exists(stub_.Attachments()[0].path));
+
+    // A day later the next mail (or the program's start) takes this one's copies too.
+    age(fs::path(stub_.Attachments()[0].path).parent_path(), std::chrono::hours(25));
+    EXPECT_EQ(RemoveOldMailFolders(cache), 0U);
+    EXPECT_FALSE(fs::exists(stub_.Attachments()[0].path));
+    EXPECT_TRUE(fs::exists(young / "b.wav"));
 }
 
 // Subject, body and attachments reach the mail program as separate arguments, whatever the
@@ -264,6 +331,7 @@ TEST_F(MailJobTest, FailuresAreReportedAndLeaveNoCopies) {
         setenv("PATH", failing.PathValue().c_str(), 1);
         const MailJobResult result = RunMailJob(Job(records));
         EXPECT_EQ(result.handOver, HandOverResult::kFailed) << status;
+        // Nothing holds the copies of a mail not handed over.
         ASSERT_EQ(failing.Attachments().size(), 1U);
         EXPECT_TRUE(failing.Attachments()[0].present);
         EXPECT_TRUE(result.tempFilesRemoved);

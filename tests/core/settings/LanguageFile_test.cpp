@@ -39,8 +39,9 @@ std::set<int> UsedNumbers() {
     for (int n = 340; n <= 344; ++n) {  // why a delete or a mark was not done
         numbers.insert(n);
     }
-    numbers.insert({350, 351});  // the settings page's refused write
-    numbers.insert(296);         // the repair's folders that could not be scanned
+    numbers.insert({350, 351});       // the settings page's refused write
+    numbers.insert(296);              // the repair's folders that could not be scanned
+    numbers.insert({225, 226, 227});  // WAV export and mail failures
     return numbers;
 }
 
@@ -136,7 +137,7 @@ TEST(LanguageFile, HoldsEveryUsedNumberOnceInEverySectionAndNoOther) {
     for (int n : UsedNumbers()) {
         expectedKeys.push_back(Key(n));
     }
-    ASSERT_EQ(expectedKeys.size(), 249u);
+    ASSERT_EQ(expectedKeys.size(), 252u);
 
     PrivateProfile file(kLanguageFile);
     for (const char* section : kSections) {

@@ -1,5 +1,6 @@
 // The WAV export window and its command: what it lists, what the export writes (read back by sox),
-// how failures show, and that closing it mid-export waits for the worker.
+// how failures show (the window stays with them until closed), and that closing it mid-export
+// waits for the worker.
 #include "gui/audio/CExportWavDlg.h"
 
 #include <QDir>
@@ -83,16 +84,19 @@ protected:
         return texts;
     }
 
-    // Starts the export and waits until the window has closed itself.
+    // Starts the export and waits until it has ended.
     static bool ExportAll(CExportWavDlg& dialog) {
         QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
-        return WaitFor([&dialog] { return !dialog.isVisible(); });
+        return WaitFor(
+            [&dialog] { return !dialog.Running() && dialog.StartButton()->isEnabled(); });
     }
 
     // A folder inside a regular file: nothing can be created there, not even by root.
     std::string UnwritableFolder() const {
         return dir_.Write("blocker", "x").string() + "/export/";
     }
+
+    void ExportFromTheCommand(int devType);
 
     std::string ExportFolder() const {
         fs::create_directories(dir_.Path() / "export");
@@ -115,9 +119,13 @@ TEST_F(ExportWavDlgTest, ExportsEachRecordingIntoAWavFileThatSoxReads) {
         // 32 units of 505 samples: the last unit carries the tone's tail and silence.
         {WriteRecording("ima.xtr", 17), "ima.wav", ExportStatus::kConverted, 16160},
         {WriteRecording("mulaw.xtr", 7), "mulaw.wav", ExportStatus::kConverted, 16000},
-        {WriteRecording("alaw.xtr", 6), nullptr, ExportStatus::kOtherFormat, 0},
+        {WriteRecording("alaw.xtr", 6), "alaw.wav", ExportStatus::kConverted, 16000},
         {dir_.Write("recordings/short.xtr", std::string(1440 + 32, '\0')), nullptr,
          ExportStatus::kTooSmall, 0},
+        {dir_.Write("recordings/blip.xtr", orvix::test::MakeXtr(std::string(330, '\xd0'), 49)),
+         nullptr, ExportStatus::kUnderASecond, 0},
+        {dir_.Write("recordings/odd.xtr", orvix::test::MakeXtr(std::string(8000, '\x55'), 85)),
+         nullptr, ExportStatus::kOtherFormat, 0},
         {dir_.Path() / "recordings/missing.xtr", nullptr, ExportStatus::kSourceNotOpenable, 0},
         // The card of a listed record taken out: its drive letter names no volume any more.
         {"Z:\\RECORD\\202405\\gone.xtr", nullptr, ExportStatus::kSourceNotOpenable, 0},
@@ -148,10 +156,30 @@ TEST_F(ExportWavDlgTest, ExportsEachRecordingIntoAWavFileThatSoxReads) {
         EXPECT_EQ(pcm->size(), c.samples);
     }
     // Only the converted recordings leave a file behind.
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path() / "export"), {}), 3);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_.Path() / "export"), {}), 4);
+    // Every failure says why; the window stays with the statuses until the user closes it.
+    for (const QString& status : statuses) {
+        EXPECT_FALSE(status.isEmpty());
+    }
+    QTest::qWait(100);
+    EXPECT_TRUE(dialog->isVisible());
+    QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(ExportWavDlgTest, AnUnwritableFolderFailsEveryRowAndStillEnds) {
+// A folder named without a separator at its end (a hand-edited ExportPath) takes the files.
+TEST_F(ExportWavDlgTest, AFolderWithoutTrailingSeparatorTakesTheFiles) {
+    std::string folder = ExportFolder();
+    folder.pop_back();
+    WriteSettings({"ExportPath=" + folder});
+    auto dialog = OpenDialog({WriteRecording("a.xtr", 7)});
+    ASSERT_TRUE(ExportAll(*dialog));
+    EXPECT_EQ(Column(*dialog, 1), QStringList({StatusText(ExportStatus::kConverted)}));
+    EXPECT_TRUE(fs::is_regular_file(dir_.Path() / "export/a.wav"));
+    EXPECT_FALSE(fs::exists(dir_.Path() / "exporta.wav"));
+}
+
+TEST_F(ExportWavDlgTest, AnUnwritableFolderFailsEveryRowAndShowsIt) {
     WriteSettings({"ExportPath=" + UnwritableFolder()});
     auto dialog = OpenDialog(
         {WriteRecording("a.xtr", 49), WriteRecording("b.xtr", 17), WriteRecording("c.xtr", 7)});
@@ -160,6 +188,7 @@ TEST_F(ExportWavDlgTest, AnUnwritableFolderFailsEveryRowAndStillEnds) {
 
     const QString failed = StatusText(ExportStatus::kNotWritable);
     EXPECT_EQ(Column(*dialog, 1), QStringList({failed, failed, failed}));
+    EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(ExportWavDlgTest, TheFolderStartsAtHomeAndKeepsTheChosenOne) {
@@ -231,10 +260,8 @@ TEST_F(ExportWavDlgTest, ScreenshotsInEnglishAndArabic) {
         SetCurrentLanguage(language);
         ApplyLanguageLook();
         auto dialog = OpenDialog(files);
-        QImage shot;
-        QObject::connect(dialog.get(), &QDialog::finished,
-                         [&shot, &dialog] { shot = dialog->grab().toImage(); });
         ASSERT_TRUE(ExportAll(*dialog));
+        const QImage shot = dialog->grab().toImage();
         const QString path = QStringLiteral(ORVIX_BIN_DIR "/../CExportWavDlg-%1.png").arg(name);
         EXPECT_TRUE(shot.save(path));
         EXPECT_EQ(dialog->layoutDirection(),
@@ -242,16 +269,18 @@ TEST_F(ExportWavDlgTest, ScreenshotsInEnglishAndArabic) {
     }
 }
 
-// A device type 1 card: the command lists the .xtr recordings of the selected rows, in row order;
-// the recorder's .wav files give no row. The stored card paths reach the recordings.
-TEST_F(ExportWavDlgTest, TheCommandListsTheSelectedRowsRecordings) {
+// Either device type: the context menus offer the command (an Orvix card's .xtr files play
+// nowhere else); it lists the .xtr recordings of the selected rows, in row order; the recorder's
+// .wav files give no row. The stored card paths reach the recordings, every coding converts, and
+// the window stays until closed.
+void ExportWavDlgTest::ExportFromTheCommand(int devType) {
     const fs::path card = dir_.Path() / "demo";
-    orvix::test::WriteDemoCard(card, 1);
+    orvix::test::WriteDemoCard(card, devType);
     WriteSettings({"ExportPath=" + ExportFolder()});
     ListCards({card});
     StartFrame();
     LoadEverything();
-    ASSERT_EQ(context_->store.devType, 1);
+    ASSERT_EQ(context_->store.devType, devType);
 
     auto hasExportItem = [this](int pane) {
         std::unique_ptr<QMenu> menu(View()->Pane(pane)->BuildContextMenu(nullptr));
@@ -283,6 +312,7 @@ TEST_F(ExportWavDlgTest, TheCommandListsTheSelectedRowsRecordings) {
 
     QStringList listed;
     QStringList statuses;
+    bool stayed = false;
     QTimer::singleShot(0, [&] {
         auto* dialog = frame_->findChild<CExportWavDlg*>();
         ASSERT_NE(dialog, nullptr);
@@ -292,26 +322,31 @@ TEST_F(ExportWavDlgTest, TheCommandListsTheSelectedRowsRecordings) {
             return;
         }
         listed = Column(*dialog, 0);
-        QObject::connect(dialog, &QDialog::finished,
-                         [&statuses, dialog] { statuses = Column(*dialog, 1); });
-        QTest::mouseClick(dialog->StartButton(), Qt::LeftButton);
+        const bool ended = ExportAll(*dialog);
+        statuses = Column(*dialog, 1);
+        stayed = ended && dialog->isVisible();
+        QTest::mouseClick(dialog->CloseButton(), Qt::LeftButton);
     });
-    View()->OnCommand(ID_EXPORT_WAV);  // returns when the export has closed the window
+    View()->OnCommand(ID_EXPORT_WAV);  // returns when the window has been closed
 
+    EXPECT_TRUE(stayed);
     EXPECT_EQ(listed, expected);
     ASSERT_EQ(statuses.size(), expected.size());
-    int converted = 0;
     for (int row = 0; row < statuses.size(); ++row) {
-        if (statuses[row] == StatusText(ExportStatus::kConverted)) {
-            ++converted;
-            const std::string name = MakeExportName(expected[row].toStdString(), ExportFolder());
-            EXPECT_TRUE(fs::is_regular_file(name)) << name;
-        } else {
-            EXPECT_EQ(statuses[row], QString()) << "only A-law recordings are left as they are";
-        }
+        EXPECT_EQ(statuses[row], StatusText(ExportStatus::kConverted))
+            << expected[row].toStdString();
+        const std::string name = MakeExportName(expected[row].toStdString(), ExportFolder());
+        EXPECT_TRUE(fs::is_regular_file(name)) << name;
     }
-    EXPECT_GT(converted, 0);
     EXPECT_EQ(frame_->findChild<CExportWavDlg*>(), nullptr);
+}
+
+TEST_F(ExportWavDlgTest, TheCommandListsTheSelectedRowsRecordingsOfAnOrvixCard) {
+    ExportFromTheCommand(0);
+}
+
+TEST_F(ExportWavDlgTest, TheCommandListsTheSelectedRowsRecordingsOfATandroCard) {
+    ExportFromTheCommand(1);
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(ExcelExportTest, TheButtonTheDropDownAndTheContextMenuOfferTheCommand) {
     ASSERT_NE(button, nullptr);
     EXPECT_TRUE(button->isVisible());
     std::unique_ptr<QMenu> dropDown(View()->BuildDropDownMenu(ID_EXPORT_EXCEL, nullptr));
-    ASSERT_EQ(dropDown->actions().size(), 1);
+    ASSERT_EQ(dropDown->actions().size(), 2);  // the spreadsheet, then Export to WAV
     EXPECT_EQ(dropDown->actions()[0]->data().toInt(), ID_EXPORT_EXCEL);
     std::unique_ptr<QMenu> context(View()->Pane(1)->BuildContextMenu(nullptr));
     bool offered = false;

@@ -1,11 +1,12 @@
 // The e-mail commands in the program: where they are offered, what the selected rows send through
-// a stand-in xdg-email first on PATH, and the messages for a second press, a missing xdg-email
-// and a hand-over that failed.
+// a stand-in xdg-email first on PATH, how long the WAV copies stay, and the messages for a second
+// press, a missing xdg-email, a hand-over that failed and a recording that was not converted.
 #include "gui/export/MailSend.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QToolBar>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -59,7 +60,7 @@ protected:
     }
     static void UsePath(const std::string& path) { setenv("PATH", path.c_str(), 1); }
 
-    void LoadCard() {
+    void LoadCard(int32_t formatTag = 7) {
         auto first = Entry(2, "0123456789", 10, 9, 1);
         first.path = orvix::test::RecorderPath(1, first, 15, "I", ".xtr");
         const auto second = Entry(4, "5551234", 11, 9, 1);
@@ -67,7 +68,7 @@ protected:
         std::string relative = first.path;
         std::replace(relative.begin(), relative.end(), '\\', '/');
         orvix::test::WriteFileBytes(card / relative,
-                                    orvix::test::XtrStubBytes(1440 + 8000, 1440, 7));
+                                    orvix::test::XtrStubBytes(1440 + 8000, 1440, formatTag));
         WriteSettings({"DevType=1", "Company=Orvix Telecom", "Web=http://w"});
         ListCards({card});
         SystemVolumes().Rescan();
@@ -138,7 +139,8 @@ TEST_F(MailSendTest, SelectedRowsGoOutInOneMail) {
         ASSERT_EQ(attachments.size(), 1U);
         EXPECT_EQ(fs::path(attachments[0].path).extension(), c.extension);
         EXPECT_TRUE(attachments[0].present);
-        EXPECT_EQ(fs::exists(attachments[0].path), !c.copy);
+        // A WAV copy stays for the mail client, which may read it after xdg-email returned.
+        EXPECT_TRUE(fs::exists(attachments[0].path));
         EXPECT_EQ(attachments[0].path.starts_with((dir_.Path() / "cache/orvix/").string()), c.copy);
     }
 }
@@ -163,7 +165,8 @@ TEST_F(MailSendTest, SecondPressWhileAMailIsPreparedIsRefused) {
     EXPECT_EQ(fs::path(stub_.Attachments().at(0).path).extension(), ".xtr");
 }
 
-// Closing the program while the mail client has not answered neither hangs nor leaves copies.
+// Closing the program while the mail client has not answered does not hang; the copies stay for
+// the client, which may still open.
 TEST_F(MailSendTest, ClosingWhileAMailIsHandedOverEndsTheWait) {
     LoadCard();
     stub_.Hold();
@@ -178,7 +181,38 @@ TEST_F(MailSendTest, ClosingWhileAMailIsHandedOverEndsTheWait) {
     EXPECT_LT(timer.elapsed(), 5000);
     stub_.Release();
     EXPECT_TRUE(messages_.empty());
-    EXPECT_TRUE(fs::is_empty(dir_.Path() / "cache/orvix"));
+    EXPECT_FALSE(fs::is_empty(dir_.Path() / "cache/orvix"));
+}
+
+// The program's start removes the copies of mails a day old, and only those: a younger one may
+// be read by a mail client right now.
+TEST_F(MailSendTest, TheStartRemovesCopiesADayOld) {
+    const fs::path old = dir_.Write("cache/orvix/mail-aaaaaa/a.wav", "old").parent_path();
+    const fs::path young = dir_.Write("cache/orvix/mail-bbbbbb/b.wav", "young").parent_path();
+    fs::permissions(dir_.Path() / "cache/orvix", fs::perms::owner_all);
+    fs::last_write_time(old, fs::file_time_type::clock::now() - std::chrono::hours(25));
+    fs::last_write_time(young, fs::file_time_type::clock::now() - std::chrono::hours(23));
+    StartFrame();
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(young / "b.wav"));
+}
+
+// A recording that cannot be converted is not dropped silently: the mail goes without it and a
+// message names it with the reason.
+TEST_F(MailSendTest, ARecordingNotConvertedIsNamed) {
+    LoadCard(85);
+    View()->OnCommand(ID_EMAIL);
+    ASSERT_TRUE(WaitSent());
+    EXPECT_TRUE(stub_.Attachments().empty());
+    ASSERT_EQ(messages_.size(), 1U);
+    EXPECT_EQ(messages_[0].caption, Lang(112));
+    const QStringList lines = messages_[0].text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], Lang(227));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2011-08-10 09:30:"))) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 0123456789: ") + Lang(204) +
+                                  QStringLiteral(" (") + Lang(226) + QStringLiteral(")")))
+        << lines[1].toStdString();
 }
 
 TEST_F(MailSendTest, NoMailProgramOrAFailedHandOverIsShown) {

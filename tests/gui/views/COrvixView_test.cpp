@@ -95,7 +95,8 @@ TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
     auto count = [&](int id) {
         return std::unique_ptr<QMenu>(view->BuildDropDownMenu(id, nullptr))->actions().size();
     };
-    EXPECT_EQ(count(ID_EXPORT_EXCEL), 1);
+    // Export to WAV on both device types: an Orvix card's .xtr files play nowhere else.
+    EXPECT_EQ(count(ID_EXPORT_EXCEL), 2);
     EXPECT_EQ(count(ID_EMAIL), 1);
     EXPECT_EQ(count(ID_BACKUP), 2);
     EXPECT_EQ(view->BuildDropDownMenu(ID_PLAY, nullptr), nullptr);
