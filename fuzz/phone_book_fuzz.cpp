@@ -46,11 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string expected = file;
     PhoneBookStatus status = PhoneBookStatus::kDone;
     const bool inside = index < static_cast<int64_t>(count);
+    const bool listed = inside && file[static_cast<size_t>(index) * kRecord] == 1;
+    const bool full = inUse >= static_cast<size_t>(kPhoneBookMaxContacts);
     switch (op) {
         case 0: {
             const PhoneBookAppend appended = AppendContact(card, record);
             status = appended.status;
-            if (whole) {
+            if (whole && full) {
+                FUZZ_CHECK(status == PhoneBookStatus::kFull);
+            } else if (whole) {
                 FUZZ_CHECK(appended.index == static_cast<int64_t>(count));
                 expected += recordBytes;
             }
@@ -58,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 1:
             status = WriteContact(card, index, record);
-            if (whole && inside) {
+            if (whole && inside && listed) {
                 expected.replace(static_cast<size_t>(index) * kRecord, kRecord, recordBytes);
             }
             break;
@@ -71,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         default:
             return 0;
     }
-    const bool written = whole && (op == 0 || inside);
+    // A full phone book takes no contact; only a listed contact is rewritten.
+    const bool written = whole && (op == 0 ? !full : op == 1 ? inside && listed : inside);
     FUZZ_CHECK((status == PhoneBookStatus::kDone) == written);
     FUZZ_CHECK(fuzz::ReadBytes(card / kPhoneBookFileName) == expected);
     return 0;

@@ -266,9 +266,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!before.text.empty()) {
         FUZZ_CHECK((before.text.back() == '\n') == (after.text.back() == '\n'));
     }
-    // The file was replaced whole: no temporary file is left beside it.
-    FUZZ_CHECK(std::distance(std::filesystem::directory_iterator(folder),
-                             std::filesystem::directory_iterator()) == 1);
+    // The file was replaced whole: no temporary file is left beside it (the writers' lock file
+    // stays).
+    size_t beside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        beside += entry.path().extension() == ".lock" ? 0 : 1;
+    }
+    FUZZ_CHECK(beside == 1);
 
     FUZZ_CHECK(profile.GetString(target.section, target.key) == value);
     for (size_t i = 0; i < keys.size(); ++i) {

@@ -201,10 +201,13 @@ void CheckExport(const std::string& source, std::span<const uint8_t> bytes,
             FUZZ_CHECK(Le32(out, 4) + 8 == out.size());
             FUZZ_CHECK(out.compare(kMuLawWaveHeaderSize, n, audio) == 0);
             break;
-        case kFormatImaAdpcm:
-            FUZZ_CHECK(out.size() == kImaWaveHeaderSize + n);
-            FUZZ_CHECK(out.compare(kImaWaveHeaderSize, n, audio) == 0);
+        case kFormatImaAdpcm: {
+            // Whole 256-byte units only.
+            const size_t kept = n / 256 * 256;
+            FUZZ_CHECK(out.size() == kImaWaveHeaderSize + kept);
+            FUZZ_CHECK(out.compare(kImaWaveHeaderSize, kept, audio.substr(0, kept)) == 0);
             break;
+        }
         case kFormatGsm610: {
             const size_t blocks = (GsmChunkSamples(static_cast<int64_t>(n)) + 319) / 320;
             FUZZ_CHECK(Le32(out, 56) == blocks * 65);
