@@ -40,11 +40,16 @@ QString BackupProblemText(const BackupRunSummary& summary,
         lines << QStringLiteral("%1 of %2 records were not backed up as asked:")
                      .arg(notDone)
                      .arg(summary.records);
+        size_t named = 0;
         for (const BackupRecordResult& r : failures) {
-            lines << RecordLine(r);
+            // A record deleted in the program is passed over on purpose: no failure.
+            if (r.outcome != BackupOutcome::kDeletedRecord) {
+                lines << RecordLine(r);
+                ++named;
+            }
         }
-        if (notDone > failures.size()) {
-            lines << QStringLiteral("… and %1 more.").arg(notDone - failures.size());
+        if (notDone > named) {
+            lines << QStringLiteral("… and %1 more.").arg(notDone - named);
         }
     }
     if (summary.flushFailed) {

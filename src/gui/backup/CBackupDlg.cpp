@@ -82,7 +82,7 @@ public:
         RequestUpdate();
     }
     void RecordFinished(const BackupRecordResult& result) override {
-        if (result.Done()) {
+        if (result.Done() || result.outcome == BackupOutcome::kDeletedRecord) {
             return;
         }
         const std::lock_guard lock(dialog_->handOverMutex_);
