@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "support/FewDescriptors.h"
 #include "support/TempDir.h"
 
 namespace orvix {
@@ -90,26 +90,7 @@ TEST(DirectoryScannerFailureTest, AFolderThatCannotBeListedEndsTheScan) {
     EXPECT_TRUE(s.Entries().empty());
 }
 
-// Lowers the open-file limit to `spare` descriptors above the highest one open now.
-class FewDescriptors {
-public:
-    explicit FewDescriptors(int spare) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        int highest = 0;
-        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-            highest = std::max(highest, std::stoi(e.path().filename().string()));
-        }
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(highest + spare);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    FewDescriptors(const FewDescriptors&) = delete;
-    FewDescriptors& operator=(const FewDescriptors&) = delete;
-
-private:
-    rlimit saved_{};
-};
+using test::FewDescriptors;
 
 TEST(DirectoryScannerDepthTest, ATreeDeeperThanTheOpenFileLimitIsListedWhole) {
     test::TempDir dir;

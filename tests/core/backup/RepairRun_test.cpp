@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +19,7 @@
 #include "core/platform/File.h"
 #include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
+#include "support/FewDescriptors.h"
 #include "support/TempDir.h"
 #include "support/store/CardLogWriter.h"
 #include "support/store/RecordingStub.h"
@@ -197,26 +197,7 @@ TEST_F(RepairTest, ARecordThatCannotBeFlushedIsNoSuccess) {
     EXPECT_FALSE(s.Done());
 }
 
-// Lowers the open-file limit to `spare` descriptors above the highest one open now.
-class FewDescriptors {
-public:
-    explicit FewDescriptors(int spare) {
-        ::getrlimit(RLIMIT_NOFILE, &saved_);
-        int highest = 0;
-        for (const auto& e : fs::directory_iterator("/proc/self/fd")) {
-            highest = std::max(highest, std::stoi(e.path().filename().string()));
-        }
-        rlimit lowered = saved_;
-        lowered.rlim_cur = static_cast<rlim_t>(highest + spare);
-        ::setrlimit(RLIMIT_NOFILE, &lowered);
-    }
-    ~FewDescriptors() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
-    FewDescriptors(const FewDescriptors&) = delete;
-    FewDescriptors& operator=(const FewDescriptors&) = delete;
-
-private:
-    rlimit saved_{};
-};
+using test::FewDescriptors;
 
 TEST_F(RepairTest, ARecordingDeeperThanTheOpenFileLimitGetsItsRecord) {
     std::string deep;
