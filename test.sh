@@ -16,7 +16,11 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
 
-export CCACHE_BASEDIR="$PWD"  # cache hits across checkouts of the same tree
+# Cache hits across checkouts of the same tree: paths below the checkout are compared relative to
+# it, and the folder a build runs in is left out of the comparison (debug info keeps the folder of
+# the build that filled the cache).
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
 jobs=2
 sanitizers="$PWD/tests/sanitizers"
 timings=()
