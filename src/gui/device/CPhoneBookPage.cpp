@@ -171,14 +171,24 @@ void CPhoneBookPage::LoadPhoneBook(const std::filesystem::path& cardRoot) {
         if (listing.status == PhoneBookStatus::kStopped) {
             return;
         }
-        // Delivered on the UI thread; the page outlives this thread, which it joins.
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, listing = std::move(listing)]() mutable {
-                LoadRead(generation, std::move(listing));
-            },
-            Qt::QueuedConnection);
+        {
+            const std::lock_guard lock(readMutex_);
+            read_.emplace(generation, std::move(listing));
+        }
+        // Taken on the UI thread; the page outlives this thread, which it joins.
+        QMetaObject::invokeMethod(this, &CPhoneBookPage::TakeRead, Qt::QueuedConnection);
     });
+}
+
+void CPhoneBookPage::TakeRead() {
+    std::optional<std::pair<uint64_t, PhoneBookListing>> read;
+    {
+        const std::lock_guard lock(readMutex_);
+        read.swap(read_);
+    }
+    if (read) {
+        LoadRead(read->first, std::move(read->second));
+    }
 }
 
 void CPhoneBookPage::LoadRead(uint64_t generation, PhoneBookListing listing) {

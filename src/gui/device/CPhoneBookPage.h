@@ -13,7 +13,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/device/PhoneBook.h"
@@ -65,6 +68,8 @@ protected:
 private:
     // Ends the load under way, if any: its worker is joined and its rows are no longer added.
     void StopLoad();
+    // UI thread: takes the listing the worker handed over.
+    void TakeRead();
     void LoadRead(uint64_t generation, PhoneBookListing listing);
     void AddLoadedRows(uint64_t generation);
     void AddRow(const Contact& contact);
@@ -89,6 +94,9 @@ private:
     bool enableWhenLoaded_ = false;  // what EnablePage asked for while a load ran
     uint64_t generation_ = 0;        // changes with every load and clear: late results are dropped
     std::vector<Contact> loaded_;    // read, not yet listed
+    // The worker's listing and the load it belongs to, handed over under `readMutex_`.
+    std::mutex readMutex_;
+    std::optional<std::pair<uint64_t, PhoneBookListing>> read_;
     size_t nextLoaded_ = 0;
 };
 
