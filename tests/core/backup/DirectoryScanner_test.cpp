@@ -115,16 +115,7 @@ TEST(DirectoryScannerDepthTest, ATreeDeeperThanTheOpenFileLimitIsListedWhole) {
 TEST(DirectoryScannerFailureTest, AFolderThatCannotBeListedIsReportedAndTheRestListed) {
     test::TempDir dir;
     dir.Write("z/z.wav", "1");
-    const std::string name(200, 'n');
-    int fd = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < 25 && fd >= 0; ++level) {  // 5000 characters: beyond PATH_MAX
-        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
-        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = sub;
-    }
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    ASSERT_TRUE(test::MakeFoldersBeyondPathMax(dir.Path()));
 
     DirectoryScanner s;
     EXPECT_FALSE(s.SetRoot(dir.Path().string(), true));
@@ -132,7 +123,7 @@ TEST(DirectoryScannerFailureTest, AFolderThatCannotBeListedIsReportedAndTheRestL
     EXPECT_EQ(Relative(EntryPaths(s), dir.Path()), (std::vector<std::string>{"z/z.wav"}));
     ASSERT_EQ(s.Unlisted().size(), 1u);
     EXPECT_EQ(s.Unlisted()[0].error, ENAMETOOLONG);
-    EXPECT_TRUE(s.Unlisted()[0].path.starts_with((dir.Path() / name).string()));
+    EXPECT_TRUE(s.Unlisted()[0].path.starts_with((dir.Path() / std::string(200, 'n')).string()));
 }
 
 TEST(DirectoryScannerLinkTest, FoldersBehindLinksAreNotEntered) {

@@ -220,16 +220,7 @@ TEST_F(RepairTest, ARecordingDeeperThanTheOpenFileLimitGetsItsRecord) {
 TEST_F(RepairTest, AFolderThatCannotBeListedIsReported) {
     AddRecording(Path(1));
     WriteLog({});
-    const std::string name(200, 'n');
-    int fd = ::open(card().c_str(), O_RDONLY | O_DIRECTORY);
-    for (int level = 0; level < 25 && fd >= 0; ++level) {  // 5000 characters: beyond PATH_MAX
-        ASSERT_EQ(::mkdirat(fd, name.c_str(), 0755), 0);
-        const int sub = ::openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
-        ::close(fd);
-        fd = sub;
-    }
-    ASSERT_GE(fd, 0);
-    ::close(fd);
+    ASSERT_TRUE(test::MakeFoldersBeyondPathMax(card()));
 
     RepairSummary s = RepairCallLog(card());
     EXPECT_FALSE(s.Done());
@@ -237,7 +228,7 @@ TEST_F(RepairTest, AFolderThatCannotBeListedIsReported) {
     EXPECT_EQ(s.added, 1);  // what could be listed is repaired
     ASSERT_EQ(s.unscanned.size(), 1u);
     EXPECT_EQ(s.unscanned[0].error, ENAMETOOLONG);
-    EXPECT_TRUE(s.unscanned[0].path.starts_with((card() / name).string()));
+    EXPECT_TRUE(s.unscanned[0].path.starts_with((card() / std::string(200, 'n')).string()));
 }
 
 TEST_F(RepairTest, AMissingCardIsReported) {
