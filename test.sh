@@ -82,8 +82,7 @@ asan() {
     ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1 \
         LSAN_OPTIONS="suppressions=$sanitizers/lsan.supp:print_suppressions=0" \
         UBSAN_OPTIONS=print_stacktrace=1 \
-        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900 \
-        -E '^audio_real_playback$'
+        ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 900
 }
 
 tsan() {
@@ -91,8 +90,7 @@ tsan() {
         -DORVIX_WERROR=ON -DORVIX_BUILD_BENCH=OFF
     cmake --build build-tsan -j "$jobs"
     TSAN_OPTIONS="suppressions=$sanitizers/tsan.supp:second_deadlock_stack=1:halt_on_error=1:die_after_fork=0" \
-        ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900 \
-        -E '^audio_real_playback$'
+        ctest --test-dir build-tsan --output-on-failure -j "$jobs" --timeout 900
 }
 
 total=$SECONDS

@@ -32,9 +32,6 @@ fs::path SparseXtr(const fs::path& path, int32_t formatTag, int64_t audioBytes) 
 }
 
 TEST(AudioCliMemoryTest, LongRecordingsTakeNoMoreMemoryThanShortOnes) {
-#ifdef ORVIX_SANITIZED
-    GTEST_SKIP() << "the sanitizers' own memory hides the program's";
-#endif
     test::TempDir dir;
     const std::string out = (dir.Path() / "out").string();
     fs::create_directory(out);
@@ -48,7 +45,13 @@ TEST(AudioCliMemoryTest, LongRecordingsTakeNoMoreMemoryThanShortOnes) {
         {"decode", 7, 8000, int64_t{24} << 20},
         {"export-wav", 49, 1650 * 60, 1650 * 1200},  // a minute against 20 (GSM: 11 times that)
     };
+#ifdef ORVIX_SANITIZED
+    // ThreadSanitizer's history grows with the work done; still well below what a whole
+    // recording in memory would add.
+    constexpr long kSlackKilobytes = 10 * 1024;
+#else
     constexpr long kSlackKilobytes = 4096;
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         std::vector<long> peaks;

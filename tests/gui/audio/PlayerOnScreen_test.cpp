@@ -1,10 +1,11 @@
-// Checks that need a real display or a real sound server, run by hand (they skip otherwise):
-//  - ORVIX_PLAYER_SHOW_SECONDS=N: shows the player with a GSM recording drawn, its marked
-//    segment, a selection and the play cursor for N seconds (for a screenshot of the screen);
-//    ORVIX_PLAYER_SHOT=FILE also saves the window's own picture there.
-//  - ORVIX_PULSE_CAPTURE=FILE: plays a recording at its real pace through the system's default
-//    output (Qt Multimedia); FILE is where a recorder of that output's monitor (parec, raw 16-bit
-//    mono 8000 Hz) writes. The captured sound must hold exactly the decoded samples, without gaps.
+// The player as the user sees it: a GSM recording drawn with its marked segment, a selection
+// and the play cursor, checked on the window's own picture. By hand:
+//  - ORVIX_PLAYER_SHOW_SECONDS=N keeps the player on the screen for N seconds (for a
+//    screenshot); ORVIX_PLAYER_SHOT=FILE also saves the window's own picture there.
+//  - PlaysThroughTheSystemOutput needs ORVIX_PULSE_CAPTURE=FILE, where a recorder of the default
+//    output's monitor (parec, raw 16-bit mono 8000 Hz) writes; tests/scripts/real_audio_playback.sh
+//    sets up a private sound server for it. The captured sound must hold exactly the decoded
+//    samples, without gaps.
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
@@ -52,9 +53,6 @@ void Drag(CWaveformCtrl* wave, int fromX, int toX) {
 
 TEST(PlayerOnScreen, GsmRecordingWithMarksSelectionAndCursor) {
     const char* seconds = std::getenv("ORVIX_PLAYER_SHOW_SECONDS");
-    if (seconds == nullptr) {
-        GTEST_SKIP() << "set ORVIX_PLAYER_SHOW_SECONDS to show the player";
-    }
     PlayerRig rig(true, 1020);
     rig.host->setWindowTitle(QStringLiteral("Orvix player"));
     rig.host->resize(1040, 420);
@@ -69,11 +67,44 @@ TEST(PlayerOnScreen, GsmRecordingWithMarksSelectionAndCursor) {
     for (int i = 0; i < 11; ++i) {
         rig.pane->PlayStep();
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
-    WaitUntil([&] { return std::chrono::steady_clock::now() > until; }, std::chrono::minutes(5));
+    if (seconds != nullptr) {
+        const auto until =
+            std::chrono::steady_clock::now() + std::chrono::seconds(std::atoi(seconds));
+        WaitUntil([&] { return std::chrono::steady_clock::now() > until; },
+                  std::chrono::minutes(5));
+    }
     if (const char* shot = std::getenv("ORVIX_PLAYER_SHOT")) {
         EXPECT_TRUE(rig.host->grab().save(QString::fromLocal8Bit(shot)));
     }
+
+    // What the window shows: each band of the picture holds its own colour.
+    ASSERT_FALSE(rig.pane->IsDecoding());
+    const QImage picture = wave->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int width = wave->WaveWidth();
+    const int middle = wave->height() / 4;  // above the time strip
+    auto columnsHolding = [&](int fromSecond, int toSecond, const QColor& colour) {
+        int found = 0;
+        for (int x = width * fromSecond / 60 + 2; x < width * toSecond / 60 - 2; ++x) {
+            for (int y = 1; y < middle * 2; ++y) {
+                if (picture.pixelColor(x, y) == colour) {
+                    ++found;
+                    break;
+                }
+            }
+        }
+        return found;
+    };
+    const QColor inverted(255 - CWaveformCtrl::WaveColour().red(),
+                          255 - CWaveformCtrl::WaveColour().green(),
+                          255 - CWaveformCtrl::WaveColour().blue());
+    EXPECT_GT(columnsHolding(0, 19, CWaveformCtrl::WaveColour()), (width * 19 / 60 - 4) * 9 / 10)
+        << "the voice is drawn";
+    EXPECT_GT(columnsHolding(21, 34, CWaveformCtrl::MarkColour()), (width * 13 / 60 - 4) * 9 / 10)
+        << "the marked segment is shaded";
+    EXPECT_GT(columnsHolding(43, 50, inverted), (width * 7 / 60 - 4) * 9 / 10)
+        << "the selection is inverted";
+    EXPECT_EQ(columnsHolding(0, 19, inverted), 0) << "nothing outside the selection is inverted";
+    EXPECT_GT(columnsHolding(0, 60, CWaveformCtrl::CursorColour()), 0) << "the cursor is drawn";
 }
 
 TEST(PlayerOnScreen, PlaysThroughTheSystemOutput) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -51,9 +52,26 @@ TEST_F(InfoPageTest, BrowserLoadsTheAddressOfTheWebSetting) {
         });
     });
     WriteSettings({"Web=Support: http://127.0.0.1:" + std::to_string(server.serverPort()) + "/"});
-#ifdef ORVIX_SANITIZED
-    // The browser's own code fails AddressSanitizer's new/delete type check as a page closes.
-    GTEST_SKIP() << "the embedded browser is not built for the sanitizers";
+#if defined(__SANITIZE_ADDRESS__)
+    // Chromium's own code fails AddressSanitizer's new/delete size check as a page closes, so
+    // the page is loaded in a second run of this test with that one check off.
+    if (qEnvironmentVariableIsEmpty("ORVIX_BROWSER_RUN")) {
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORVIX_BROWSER_RUN"), QStringLiteral("1"));
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) +
+                       QStringLiteral(":new_delete_type_mismatch=0"));
+        run.setProcessEnvironment(env);
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(
+            QStringLiteral("/proc/self/exe"),
+            {QStringLiteral("--gtest_filter=InfoPageTest.BrowserLoadsTheAddressOfTheWebSetting")});
+        ASSERT_TRUE(run.waitForFinished(120000));
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), 0);
+        return;
+    }
 #endif
 
     CInfoPane pane;
