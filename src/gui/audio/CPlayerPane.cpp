@@ -53,7 +53,7 @@ constexpr auto kStopWait = std::chrono::milliseconds(500);
 constexpr int kMargin = 2;
 
 // The button row in reading order; the three play buttons say "Pause" while their mode plays.
-constexpr PlayerButtonRow::Slots kButtons = {{
+constexpr PlayerButtonRow::Entries kButtons = {{
     {CPlayerPane::IDC_PREVIOUS, kPreviousText, false},
     {CPlayerPane::IDC_PLAY, kPlayText, true},
     {CPlayerPane::IDC_PLAY_SELECTION, kPlaySelectionText, true},

@@ -18,11 +18,11 @@ constexpr int kSpeedArrowRoom = 24;
 
 }  // namespace
 
-PlayerButtonRow::PlayerButtonRow(QWidget* pane, const Slots& buttons, int pauseText)
-    : pane_(pane), slots_(buttons), pauseText_(pauseText) {
+PlayerButtonRow::PlayerButtonRow(QWidget* pane, const Entries& buttons, int pauseText)
+    : pane_(pane), entries_(buttons), pauseText_(pauseText) {
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* button = new ElidingButton(pane);
-        button->setObjectName(QString::number(slots_[i].id));
+        button->setObjectName(QString::number(entries_[i].id));
         button->setAutoDefault(false);
         buttons_[i] = button;
     }
@@ -32,7 +32,7 @@ PlayerButtonRow::PlayerButtonRow(QWidget* pane, const Slots& buttons, int pauseT
 
 ElidingButton* PlayerButtonRow::Button(int id) const {
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        if (slots_[i].id == id) {
+        if (entries_[i].id == id) {
             return buttons_[i];
         }
     }
@@ -41,14 +41,15 @@ ElidingButton* PlayerButtonRow::Button(int id) const {
 
 void PlayerButtonRow::SetTexts() {
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->SetFullText(Lang(slots_[i].text));
+        buttons_[i]->SetFullText(Lang(entries_[i].text));
     }
 }
 
 void PlayerButtonRow::ShowPause(int pausing) {
     for (size_t i = 0; i < buttons_.size(); ++i) {
-        if (slots_[i].pauses) {
-            buttons_[i]->SetFullText(Lang(slots_[i].id == pausing ? pauseText_ : slots_[i].text));
+        if (entries_[i].pauses) {
+            buttons_[i]->SetFullText(
+                Lang(entries_[i].id == pausing ? pauseText_ : entries_[i].text));
         }
     }
 }
@@ -61,8 +62,8 @@ PlayerButtonRow::Widths PlayerButtonRow::Needs(Fit fit) const {
             return fit == Fit::kComfortable ? buttons_[i]->WidthFor(text)
                                             : buttons_[i]->LeastWidthFor(text);
         };
-        needs[i] = width(Lang(slots_[i].text));
-        if (slots_[i].pauses) {
+        needs[i] = width(Lang(entries_[i].text));
+        if (entries_[i].pauses) {
             needs[i] = std::max(needs[i], width(Lang(pauseText_)));
         }
     }

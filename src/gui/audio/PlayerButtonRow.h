@@ -17,20 +17,20 @@ public:
     static constexpr int kHeight = 25;
     using Widths = std::array<int, kCount>;
     // A button: its control id, its text, and whether it also says "Pause" (while its mode plays).
-    struct Slot {
+    struct Entry {
         int id;
         int text;
         bool pauses;
     };
-    using Slots = std::array<Slot, kCount>;
+    using Entries = std::array<Entry, kCount>;
 
     // Makes the buttons, in reading order, then the speed box, as children of `pane`.
-    PlayerButtonRow(QWidget* pane, const Slots& buttons, int pauseText);
+    PlayerButtonRow(QWidget* pane, const Entries& buttons, int pauseText);
 
     // Null when no button has `id`.
     ElidingButton* Button(int id) const;
     const std::array<ElidingButton*, kCount>& Buttons() const { return buttons_; }
-    int IdAt(size_t index) const { return slots_[index].id; }
+    int IdAt(size_t index) const { return entries_[index].id; }
     QComboBox* SpeedBox() const { return speedBox_; }
 
     // Every button its own text in the current language.
@@ -52,7 +52,7 @@ private:
     int SpeedBoxLeast() const;
 
     QWidget* pane_;
-    Slots slots_;
+    Entries entries_;
     int pauseText_;
     std::array<ElidingButton*, kCount> buttons_{};
     QComboBox* speedBox_ = nullptr;
