@@ -6,11 +6,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QResizeEvent>
-#include <QStyle>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <numeric>
 #include <optional>
 #include <string>
 
@@ -21,6 +19,7 @@
 #include "core/store/RecordingLocation.h"
 #include "gui/audio/CWaveformCtrl.h"
 #include "gui/audio/ElidingButton.h"
+#include "gui/audio/PlayerButtonRow.h"
 #include "gui/base/LangText.h"
 #include "gui/views/CSortListCtrl.h"
 #include "gui/views/PlayedRow.h"
@@ -51,23 +50,24 @@ constexpr char kSpeedSetting[] = "PlaybackSpeed";
 
 constexpr auto kStopWait = std::chrono::milliseconds(500);
 
-constexpr int kButtonHeight = 25;
-constexpr int kButtonGap = 3;
 constexpr int kMargin = 2;
-constexpr int kSpeedArrowRoom = 24;
 
-// Button order in buttons_, with each button's id and text.
-constexpr struct {
-    int id;
-    int text;
-} kButtons[] = {
-    {CPlayerPane::IDC_PREVIOUS, kPreviousText},
-    {CPlayerPane::IDC_PLAY, kPlayText},
-    {CPlayerPane::IDC_PLAY_SELECTION, kPlaySelectionText},
-    {CPlayerPane::IDC_PLAY_MARKED, kPlayMarkedText},
-    {CPlayerPane::IDC_STOP, kStopText},
-    {CPlayerPane::IDC_NEXT, kNextText},
-};
+// The button row in reading order; the three play buttons say "Pause" while their mode plays.
+constexpr PlayerButtonRow::Entries kButtons = {{
+    {CPlayerPane::IDC_PREVIOUS, kPreviousText, false},
+    {CPlayerPane::IDC_PLAY, kPlayText, true},
+    {CPlayerPane::IDC_PLAY_SELECTION, kPlaySelectionText, true},
+    {CPlayerPane::IDC_PLAY_MARKED, kPlayMarkedText, true},
+    {CPlayerPane::IDC_STOP, kStopText, false},
+    {CPlayerPane::IDC_NEXT, kNextText, false},
+}};
+
+// The play button of a mode: it says "Pause" while that mode plays, and Space toggles it.
+int ModeButton(PlaybackRun::Mode mode) {
+    return mode == PlaybackRun::Mode::kSelection ? CPlayerPane::IDC_PLAY_SELECTION
+           : mode == PlaybackRun::Mode::kMarked  ? CPlayerPane::IDC_PLAY_MARKED
+                                                 : CPlayerPane::IDC_PLAY;
+}
 
 }  // namespace
 
@@ -77,29 +77,25 @@ CPlayerPane::CPlayerPane(CWaveOutPlayer& engine, QWidget* parent)
     waveform->setObjectName(QString::number(IDC_WAVEFORM));
     waveform->SetSurfaceLock(&decodeLock);
     connect(waveform, &CWaveformCtrl::seekRequested, this, &CPlayerPane::OnWaveformSeek);
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        auto* button = new ElidingButton(this);
-        const int id = kButtons[i].id;
-        button->setObjectName(QString::number(id));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, id] { OnCommand(id); });
-        buttons_[i] = button;
+    row_ = std::make_unique<PlayerButtonRow>(this, kButtons, kPauseText);
+    for (size_t i = 0; i < row_->Buttons().size(); ++i) {
+        const int id = row_->IdAt(i);
+        connect(row_->Buttons()[i], &QPushButton::clicked, this, [this, id] { OnCommand(id); });
     }
-    speedBox_ = new QComboBox(this);
-    speedBox_->setObjectName(QStringLiteral("speed"));
+    QComboBox* speedBox = row_->SpeedBox();
     for (double speed : kPlaybackSpeeds) {
-        speedBox_->addItem(QString::fromStdString(FormatPlaybackSpeed(speed)) + QChar(0x00D7),
-                           speed);
+        speedBox->addItem(QString::fromStdString(FormatPlaybackSpeed(speed)) + QChar(0x00D7),
+                          speed);
     }
     speed_ = ParsePlaybackSpeed(GetSettingString(kSpeedSetting));
-    speedBox_->setCurrentIndex(PlaybackSpeedIndex(speed_));
+    speedBox->setCurrentIndex(PlaybackSpeedIndex(speed_));
     engine_.SetSpeed(speed_);
-    connect(speedBox_, &QComboBox::activated, this,
+    connect(speedBox, &QComboBox::activated, this,
             [this](int index) { SetSpeed(kPlaybackSpeeds[static_cast<size_t>(index)]); });
-    for (QWidget* child : std::initializer_list<QWidget*>{this, waveform, speedBox_}) {
+    for (QWidget* child : std::initializer_list<QWidget*>{this, waveform, speedBox}) {
         child->installEventFilter(this);
     }
-    for (ElidingButton* button : buttons_) {
+    for (ElidingButton* button : row_->Buttons()) {
         button->installEventFilter(this);
     }
     SetButtonTexts();
@@ -138,7 +134,7 @@ void CPlayerPane::ApplySpeedToTimer() {
 
 void CPlayerPane::SetSpeed(double speed) {
     speed = kPlaybackSpeeds[static_cast<size_t>(PlaybackSpeedIndex(speed))];
-    speedBox_->setCurrentIndex(PlaybackSpeedIndex(speed));
+    row_->SpeedBox()->setCurrentIndex(PlaybackSpeedIndex(speed));
     if (speed == speed_) {
         return;
     }
@@ -151,12 +147,11 @@ void CPlayerPane::SetSpeed(double speed) {
 }
 
 QPushButton* CPlayerPane::Button(int id) const {
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        if (kButtons[i].id == id) {
-            return buttons_[i];
-        }
-    }
-    return nullptr;
+    return row_->Button(id);
+}
+
+QComboBox* CPlayerPane::SpeedBox() const {
+    return row_->SpeedBox();
 }
 
 bool CPlayerPane::IsDecoding() const {
@@ -234,8 +229,7 @@ void CPlayerPane::Clear() {
     playStream_.reset();
     fileData.reset();
     opened_ = false;
-    blockCount = playPosition = 0;
-    playState = PLAY_STOPPED;
+    run_.Clear();
     waveform->Reset();
     UpdateButtons();
     emit PlayerStateChanged();
@@ -281,8 +275,7 @@ bool CPlayerPane::OpenRecording() {
     opened_ = false;
     playStream_.reset();
     fileData.reset();
-    blockCount = 0;
-    segmentStart_ = segmentEnd_ = 0;
+    run_.SetRecording(0, 0, 0);
 
     const std::string stored = FieldUtf8(currentRecord.filePath);
     const std::optional<std::string> path = LocateRecording(stored, GetSettingString("BackupPath"));
@@ -300,15 +293,16 @@ bool CPlayerPane::OpenRecording() {
     if (result != RecordingFile::OpenResult::kOk || file->BlockCount() > INT32_MAX) {
         waveform->Reset();
         // Nothing plays: the buttons must not offer to pause the previous recording.
-        playState = PLAY_STOPPED;
+        run_.Stop();
         UpdateButtons();
         return false;
     }
     fileData = std::move(file);
-    blockCount = static_cast<int>(fileData->BlockCount());
+    const int blocks = static_cast<int>(fileData->BlockCount());
     if (fileData->HasMarkedSegment()) {
-        segmentStart_ = fileData->SegmentStart();
-        segmentEnd_ = fileData->SegmentEnd();
+        run_.SetRecording(blocks, fileData->SegmentStart(), fileData->SegmentEnd());
+    } else {
+        run_.SetRecording(blocks, 0, 0);
     }
     playStream_ = std::make_unique<PlaybackStream>(*fileData);
     RestartWaveform();
@@ -318,16 +312,16 @@ bool CPlayerPane::OpenRecording() {
 
 void CPlayerPane::RestartWaveform() {
     waveform->Reset();
-    waveform->SetTotalSeconds(blockCount);
-    if (segmentEnd_ > segmentStart_) {
-        waveform->SetMarkedSegment(segmentStart_, segmentEnd_);
+    waveform->SetTotalSeconds(run_.BlockCount());
+    if (run_.SegmentEnd() > run_.SegmentStart()) {
+        waveform->SetMarkedSegment(run_.SegmentStart(), run_.SegmentEnd());
     }
 }
 
 void CPlayerPane::StartDecodeThreads(DecodeKind kind) {
     decodeKind_ = kind;
     const uint64_t generation = ++decodeGeneration_;
-    const int seconds = blockCount;
+    const int seconds = run_.BlockCount();
     decodeJob_.Start(
         fileData, 2,
         [this, seconds](int64_t block, const int16_t* samples, int count) {
@@ -354,14 +348,12 @@ void CPlayerPane::FinishDecoding() {
     opened_ = true;
     waveform->RedrawWaveform();
     if (kind == DecodeKind::kRedraw) {
-        if (playState != PLAY_STOPPED) {
-            waveform->SetPlayPosition(playPosition, blockCount);
+        if (run_.GetState() != PlaybackRun::State::kStopped) {
+            waveform->SetPlayPosition(run_.Position(), run_.BlockCount());
         }
         return;
     }
-    playMode = PLAY_ALL;
-    playState = PLAY_STOPPED;
-    playStart = 0;
+    run_.Rewind();
     OnCommand(IDC_PLAY);
 }
 
@@ -379,7 +371,7 @@ void CPlayerPane::JoinDecodeThreads() {
 // ---- playing ------------------------------------------------------------------------------
 
 void CPlayerPane::PlayBlock(int block) {
-    if (fileData == nullptr || block < 0 || block >= blockCount) {
+    if (fileData == nullptr || block < 0 || block >= run_.BlockCount()) {
         return;
     }
     if (fileData->Layout().formatTag == kFormatGsm610) {
@@ -404,35 +396,25 @@ bool CPlayerPane::RefusesToPlay() {
     return false;
 }
 
+void CPlayerPane::Apply(PlaybackRun::Action action) {
+    if (action == PlaybackRun::Action::kStart) {
+        StartRun();
+    } else if (action == PlaybackRun::Action::kPause) {
+        PauseRun();
+    }
+}
+
 void CPlayerPane::StartRun() {
     UpdateButtons();
     timer10_.start();
     engine_.Reset();
-    waveform->SetPlayPosition(playPosition, blockCount);
-    const int block = playPosition++;
-    PlayBlock(block);
-    queuedAhead_ = -1;
-    WriteAhead();
-}
-
-int CPlayerPane::RunEnd() const {
-    const int end = playMode == PLAY_SELECTION ? selectionEnd
-                    : playMode == PLAY_MARKED  ? markEnd
-                                               : blockCount;
-    return std::min(end, blockCount);
-}
-
-void CPlayerPane::WriteAhead() {
-    // The output gets the next block while the current one still plays: a step that comes a
-    // little late then finds it busy rather than run dry, which would be heard as a gap.
-    if (playPosition < RunEnd()) {
-        PlayBlock(playPosition);
-        queuedAhead_ = playPosition;
-    }
+    waveform->SetPlayPosition(run_.Position(), run_.BlockCount());
+    const PlaybackRun::Writes writes = run_.Begin();
+    PlayBlock(writes.block);
+    PlayBlock(writes.ahead);
 }
 
 void CPlayerPane::PauseRun() {
-    playState = PLAY_PAUSED;
     UpdateButtons();
     timer10_.stop();
     engine_.Reset();
@@ -467,79 +449,36 @@ void CPlayerPane::OnPlay() {
     if (RefusesToPlay() || currentRecord.filePath[0] == 0) {
         return;
     }
-    if (playMode != PLAY_ALL || playState == PLAY_STOPPED) {
-        playMode = PLAY_ALL;
-        playState = PLAY_PLAYING;
-        playPosition = playStart = 0;
-        StartRun();
-    } else if (playState == PLAY_PAUSED) {
-        playState = PLAY_PLAYING;
-        StartRun();
-    } else {
-        PauseRun();
-    }
+    Apply(run_.Play());
 }
 
 void CPlayerPane::OnPlaySelection() {
     if (RefusesToPlay()) {
         return;
     }
-    if (waveform->GetSelectionStartSeconds() >= waveform->GetSelectionEndSeconds()) {
-        return;
-    }
-    const int start = waveform->GetSelectionStartSeconds() + 1;
-    const int end = waveform->GetSelectionEndSeconds();
-    if (playMode == PLAY_SELECTION && playState == PLAY_PAUSED) {
-        playState = PLAY_PLAYING;
-        StartRun();
-    } else if (playMode == PLAY_SELECTION && playState == PLAY_PLAYING) {
-        PauseRun();
-    } else {
-        selectionEnd = end;
-        playMode = PLAY_SELECTION;
-        playState = PLAY_PLAYING;
-        playStart = playPosition = start;
-        StartRun();
-    }
+    Apply(run_.PlaySelection(waveform->GetSelectionStartSeconds(),
+                             waveform->GetSelectionEndSeconds()));
 }
 
 void CPlayerPane::OnPlayMarked() {
     if (RefusesToPlay()) {
         return;
     }
-    // Marks written for a longer recording play up to its end; marks wholly past it play nothing.
-    if (segmentStart_ >= std::min(segmentEnd_, blockCount)) {
-        return;
-    }
-    if (playMode == PLAY_MARKED && playState == PLAY_PAUSED) {
-        playState = PLAY_PLAYING;
-        StartRun();
-    } else if (playMode == PLAY_MARKED && playState == PLAY_PLAYING) {
-        PauseRun();
-    } else {
-        markEnd = std::min(segmentEnd_, blockCount);
-        playMode = PLAY_MARKED;
-        playState = PLAY_PLAYING;
-        playStart = playPosition = segmentStart_;
-        StartRun();
-    }
+    Apply(run_.PlayMarked());
 }
 
 void CPlayerPane::OnWaveformSeek(int second) {
     if (RefusesToPlay()) {
         return;
     }
-    playMode = PLAY_ALL;
-    playState = PLAY_PLAYING;
-    playPosition = playStart = second;
+    run_.PlayFrom(second);
     StartRun();
 }
 
 void CPlayerPane::OnStop() {
-    if (playState != PLAY_PAUSED && playState != PLAY_PLAYING) {
+    if (!run_.Stop()) {
         return;
     }
-    playState = PLAY_STOPPED;
     UpdateButtons();
     waveform->RedrawWaveform();
     timer10_.stop();
@@ -547,18 +486,13 @@ void CPlayerPane::OnStop() {
 }
 
 void CPlayerPane::PlayStep() {
-    const int end = RunEnd();
-    // A run that starts at its end (a one-second selection) plays no block past it.
-    if (playPosition < end) {
-        const int block = playPosition++;
-        if (block != queuedAhead_) {
-            PlayBlock(block);
-        }
-        WriteAhead();
-        waveform->SetPlayPosition(playPosition, blockCount);
+    const PlaybackRun::Step step = run_.Advance();
+    if (step.moved) {
+        PlayBlock(step.writes.block);
+        PlayBlock(step.writes.ahead);
+        waveform->SetPlayPosition(run_.Position(), run_.BlockCount());
     }
-    if (playPosition >= end) {
-        playState = PLAY_STOPPED;
+    if (step.ended) {
         UpdateButtons();
         timer10_.stop();  // the engine is not reset: the last block plays out
         engine_.Drain();  // nor is the tempo stage's tail kept back
@@ -572,13 +506,7 @@ void CPlayerPane::OnStep(int direction) {
     timer10_.stop();
     engine_.Reset();
     HighlightRow(false);
-    const int rows = recordList->GetItemCount();
-    currentRow += direction;
-    if (currentRow < 0) {
-        currentRow = rows - 1;
-    } else if (currentRow >= rows) {
-        currentRow = 0;
-    }
+    currentRow = PlaybackRun::StepRow(currentRow, direction, recordList->GetItemCount());
     ShowPlayedRow(*recordList, currentRow);
     CallRecord record;
     if (FetchRow(record)) {
@@ -587,38 +515,26 @@ void CPlayerPane::OnStep(int direction) {
 }
 
 void CPlayerPane::PlayPause() {
-    if (playState == PLAY_STOPPED) {
+    if (run_.GetState() == PlaybackRun::State::kStopped) {
         OnCommand(IDC_PLAY);
         return;
     }
     // The button of the mode playing says "Pause" and toggles.
-    OnCommand(playMode == PLAY_SELECTION ? IDC_PLAY_SELECTION
-              : playMode == PLAY_MARKED  ? IDC_PLAY_MARKED
-                                         : IDC_PLAY);
+    OnCommand(ModeButton(run_.GetMode()));
 }
 
 int CPlayerPane::HeardSecond() const {
-    // A playing run has written the block it plays and moved on to the next.
-    if (playState == PLAY_PLAYING) {
-        return std::max(playPosition - 1, playMode == PLAY_ALL ? 0 : playStart);
-    }
-    return playState == PLAY_PAUSED ? playPosition : 0;
+    return run_.HeardSecond();
 }
 
 bool CPlayerPane::SeekTo(int second) {
-    if (playState == PLAY_STOPPED || fileData == nullptr || IsOpening()) {
+    if (fileData == nullptr || IsOpening() || !run_.Seek(second)) {
         return false;
     }
-    const int first = playMode == PLAY_ALL ? 0 : playStart;
-    const int last = RunEnd() - 1;
-    if (last < first) {
-        return false;
-    }
-    playPosition = std::clamp(second, first, last);
-    if (playState == PLAY_PLAYING) {
+    if (run_.IsPlaying()) {
         StartRun();
     } else {
-        waveform->SetPlayPosition(playPosition, blockCount);
+        waveform->SetPlayPosition(run_.Position(), run_.BlockCount());
     }
     return true;
 }
@@ -645,7 +561,7 @@ bool CPlayerPane::HandlePlayerKey(PlayerKey key, CSortListCtrl* list) {
         case PlayerKey::kToStart:
             return SeekTo(0);
         case PlayerKey::kToEnd:
-            return SeekTo(blockCount);
+            return SeekTo(run_.BlockCount());
         case PlayerKey::kPreviousItem:
         case PlayerKey::kNextItem:
             if (recordList == nullptr) {
@@ -699,11 +615,9 @@ bool CPlayerPane::eventFilter(QObject* watched, QEvent* event) {
 // ---- buttons and layout -------------------------------------------------------------------
 
 void CPlayerPane::SetButtonTexts() {
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        buttons_[i]->SetFullText(Lang(kButtons[i].text));
-    }
+    row_->SetTexts();
     waveform->setAccessibleName(Lang(kWaveformText));
-    speedBox_->setAccessibleName(Lang(kSpeedText));
+    row_->SpeedBox()->setAccessibleName(Lang(kSpeedText));
     SetToolTips();
 }
 
@@ -715,10 +629,9 @@ static QString KeyLabel(PlayerKey key) {
 }
 
 void CPlayerPane::SetToolTips() {
-    static_cast<ElidingButton*>(Button(IDC_PLAY))->SetKeyHint(KeyLabel(PlayerKey::kPlayPause));
-    static_cast<ElidingButton*>(Button(IDC_PREVIOUS))
-        ->SetKeyHint(KeyLabel(PlayerKey::kPreviousItem));
-    static_cast<ElidingButton*>(Button(IDC_NEXT))->SetKeyHint(KeyLabel(PlayerKey::kNextItem));
+    row_->Button(IDC_PLAY)->SetKeyHint(KeyLabel(PlayerKey::kPlayPause));
+    row_->Button(IDC_PREVIOUS)->SetKeyHint(KeyLabel(PlayerKey::kPreviousItem));
+    row_->Button(IDC_NEXT)->SetKeyHint(KeyLabel(PlayerKey::kNextItem));
     const auto keyLine = [](PlayerKey key, int text) {
         return KeyLabel(key) + QStringLiteral(": ") + Lang(text);
     };
@@ -731,22 +644,14 @@ void CPlayerPane::SetToolTips() {
                     pairLine(PlayerKey::kBackLong, PlayerKey::kForwardLong, kLongSeekText),
                     pairLine(PlayerKey::kToStart, PlayerKey::kToEnd, kStartEndText)}
             .join(QLatin1Char('\n')));
-    speedBox_->setToolTip(QStringList{Lang(kSpeedText), keyLine(PlayerKey::kSlower, kSlowerText),
-                                      keyLine(PlayerKey::kFaster, kFasterText)}
-                              .join(QLatin1Char('\n')));
+    row_->SpeedBox()->setToolTip(QStringList{Lang(kSpeedText),
+                                             keyLine(PlayerKey::kSlower, kSlowerText),
+                                             keyLine(PlayerKey::kFaster, kFasterText)}
+                                     .join(QLatin1Char('\n')));
 }
 
 void CPlayerPane::UpdateButtons() {
-    const int active = playMode == PLAY_SELECTION ? IDC_PLAY_SELECTION
-                       : playMode == PLAY_MARKED  ? IDC_PLAY_MARKED
-                                                  : IDC_PLAY;
-    for (int id : {IDC_PLAY, IDC_PLAY_SELECTION, IDC_PLAY_MARKED}) {
-        const int own = id == IDC_PLAY             ? kPlayText
-                        : id == IDC_PLAY_SELECTION ? kPlaySelectionText
-                                                   : kPlayMarkedText;
-        const bool pauseLabel = id == active && playState == PLAY_PLAYING;
-        static_cast<ElidingButton*>(Button(id))->SetFullText(Lang(pauseLabel ? kPauseText : own));
-    }
+    row_->ShowPause(run_.IsPlaying() ? ModeButton(run_.GetMode()) : 0);
     emit PlayerStateChanged();
 }
 
@@ -762,96 +667,10 @@ void CPlayerPane::ApplyLanguage() {
     }
 }
 
-std::array<int, 6> CPlayerPane::ButtonNeeds(ButtonFit fit) const {
-    // What each button needs for the longest text it shows: a play button also says "Pause".
-    std::array<int, 6> needs{};
-    for (size_t i = 0; i < buttons_.size(); ++i) {
-        const int id = kButtons[i].id;
-        const bool playsAMode = id == IDC_PLAY || id == IDC_PLAY_SELECTION || id == IDC_PLAY_MARKED;
-        auto width = [&](const QString& text) {
-            return fit == ButtonFit::kComfortable ? buttons_[i]->WidthFor(text)
-                                                  : buttons_[i]->LeastWidthFor(text);
-        };
-        needs[i] = width(Lang(kButtons[i].text));
-        if (playsAMode) {
-            needs[i] = std::max(needs[i], width(Lang(kPauseText)));
-        }
-    }
-    return needs;
-}
-
-int CPlayerPane::SpeedBoxLeast() const {
-    // The widest speed and the drop-down arrow.
-    int text = 0;
-    for (int i = 0; i < speedBox_->count(); ++i) {
-        text = std::max(text, speedBox_->fontMetrics().horizontalAdvance(speedBox_->itemText(i)));
-    }
-    return text + kSpeedArrowRoom;
-}
-
-std::array<int, 6> CPlayerPane::ButtonWidths(int available, const std::array<int, 6>& needs,
-                                             const std::array<int, 6>& leastNeeds) {
-    const int count = static_cast<int>(needs.size());
-    const int equal = std::max(available / count, 0);
-    std::array<int, 6> widths{};
-    if (*std::max_element(needs.begin(), needs.end()) <= equal) {
-        // Equal buttons while every text fits in an equal share; the odd pixels go to the first.
-        for (int i = 0; i < count; ++i) {
-            widths[i] = equal + (i < available % count ? 1 : 0);
-        }
-        return widths;
-    }
-    // Each keeps what it needs, with its text's blank margins or, short of room, without them,
-    // and the rest is shared out, so no text is cut.
-    for (const std::array<int, 6>& keep : {needs, leastNeeds}) {
-        const int total = std::accumulate(keep.begin(), keep.end(), 0);
-        if (total <= available) {
-            const int extra = available - total;
-            for (int i = 0; i < count; ++i) {
-                widths[i] = keep[i] + extra / count + (i < extra % count ? 1 : 0);
-            }
-            return widths;
-        }
-    }
-    // Too narrow for every whole text: each gives up the same part of its need, and is elided.
-    const int total = std::accumulate(needs.begin(), needs.end(), 0);
-    for (int i = 0; i < count; ++i) {
-        widths[i] =
-            static_cast<int>(static_cast<int64_t>(needs[i]) * std::max(available, 0) / total);
-    }
-    return widths;
-}
-
 void CPlayerPane::LayOut(int cx, int cy) {
     waveform->setGeometry(kMargin, kMargin, std::max(cx - 2 * kMargin, 0),
-                          std::max(cy - kButtonHeight - 4, 0));
-    const int count = static_cast<int>(buttons_.size());
-    // The speed box closes the row, after Next. Where room is short it gives up its spare
-    // width, the buttons then the blank beside their texts, and last the box its place, before
-    // any button has to cut its text: [ and ] still work.
-    const int rowRoom = cx - 2 * kMargin - count * kButtonGap;
-    const auto rest = [rowRoom](const std::array<int, 6>& needs) {
-        return rowRoom - std::accumulate(needs.begin(), needs.end(), 0);
-    };
-    const std::array<int, 6> needs = ButtonNeeds(ButtonFit::kComfortable);
-    const std::array<int, 6> leastNeeds = ButtonNeeds(ButtonFit::kLeast);
-    const int speedLeast = SpeedBoxLeast();
-    const bool speedShown = rest(leastNeeds) >= speedLeast;
-    const int speedWidth =
-        speedShown ? std::max(speedLeast, std::min(rest(needs), speedBox_->sizeHint().width())) : 0;
-    speedBox_->setVisible(speedShown);
-    const std::array<int, 6> widths =
-        ButtonWidths(rowRoom - (speedShown ? speedWidth : -kButtonGap), needs, leastNeeds);
-    const QRect pane(0, 0, cx, cy);
-    int x = kMargin;
-    for (int i = 0; i < count; ++i) {
-        const QRect place(x, cy - kButtonHeight - 1, widths[i], kButtonHeight);
-        // The row reads from the right in a right-to-left language, as the rest of the window.
-        buttons_[i]->setGeometry(QStyle::visualRect(layoutDirection(), pane, place));
-        x += widths[i] + kButtonGap;
-    }
-    const QRect speedPlace(x, cy - kButtonHeight - 1, speedWidth, kButtonHeight);
-    speedBox_->setGeometry(QStyle::visualRect(layoutDirection(), pane, speedPlace));
+                          std::max(cy - PlayerButtonRow::kHeight - 4, 0));
+    row_->LayOut(cx, cy);
 }
 
 void CPlayerPane::changeEvent(QEvent* event) {

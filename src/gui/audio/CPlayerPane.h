@@ -4,8 +4,9 @@
 // selection dragged on the waveform, and the marked segment of an .xtr recording. Opening reads
 // the whole file and draws the waveform through a decode job on two threads; when both are done
 // playback starts by itself. Playback runs on the UI thread: timer 10 writes one block a second to
-// the wave output engine, one block ahead of the one heard. Reads recorder .wav (IMA ADPCM from
-// byte 60) and .xtr files (GSM 06.10, IMA ADPCM, mu-law, A-law).
+// the wave output engine, one block ahead of the one heard; what plays when is the PlaybackRun's
+// to say, and the row of buttons the PlayerButtonRow's to lay out. Reads recorder .wav (IMA ADPCM
+// from byte 60) and .xtr files (GSM 06.10, IMA ADPCM, mu-law, A-law).
 //
 // At another playback speed the steps come faster or slower and the engine changes the tempo;
 // positions stay in seconds of the recording. The player's keys (RecordShortcuts) act in the pane
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
-#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -28,6 +28,7 @@
 
 #include "core/audio/CWaveOutPlayer.h"
 #include "core/audio/DecodeJob.h"
+#include "core/audio/PlaybackRun.h"
 #include "core/audio/PlaybackStream.h"
 #include "core/audio/RecordingFile.h"
 #include "core/store/CallRecord.h"
@@ -38,13 +39,21 @@ namespace orvix::gui {
 
 class CSortListCtrl;
 class CWaveformCtrl;
-class ElidingButton;
+class PlayerButtonRow;
 
 class CPlayerPane : public QWidget, public IPlayerPane {
     Q_OBJECT
 public:
-    enum PlayMode : int { PLAY_ALL = 0, PLAY_SELECTION = 1, PLAY_MARKED = 2 };
-    enum PlayState : int { PLAY_STOPPED = 0, PLAY_PAUSED = 1, PLAY_PLAYING = 2 };
+    enum PlayMode : int {
+        PLAY_ALL = static_cast<int>(PlaybackRun::Mode::kAll),
+        PLAY_SELECTION = static_cast<int>(PlaybackRun::Mode::kSelection),
+        PLAY_MARKED = static_cast<int>(PlaybackRun::Mode::kMarked),
+    };
+    enum PlayState : int {
+        PLAY_STOPPED = static_cast<int>(PlaybackRun::State::kStopped),
+        PLAY_PAUSED = static_cast<int>(PlaybackRun::State::kPaused),
+        PLAY_PLAYING = static_cast<int>(PlaybackRun::State::kPlaying),
+    };
     enum ControlId : int {
         IDC_WAVEFORM = 1085,
         IDC_PREVIOUS = 1045,
@@ -103,11 +112,11 @@ public:
     // State, for the view and for tests.
     CWaveformCtrl* Waveform() const { return waveform; }
     QPushButton* Button(int id) const;
-    QComboBox* SpeedBox() const { return speedBox_; }
-    int PlayModeValue() const { return playMode; }
-    int PlayStateValue() const { return playState; }
-    int PlayPosition() const { return playPosition; }
-    int BlockCount() const { return blockCount; }
+    QComboBox* SpeedBox() const;
+    int PlayModeValue() const { return static_cast<int>(run_.GetMode()); }
+    int PlayStateValue() const { return static_cast<int>(run_.GetState()); }
+    int PlayPosition() const { return run_.Position(); }
+    int BlockCount() const { return run_.BlockCount(); }
     int CurrentRow() const { return currentRow; }
     const CallRecord& CurrentRecord() const { return currentRecord; }
     // A decode thread of an open (not of a redraw) runs.
@@ -140,9 +149,9 @@ private:
     void RestartWaveform();
 
     void PlayBlock(int block);
+    // Does what a play button's answer asks: starts the run at its position or pauses it.
+    void Apply(PlaybackRun::Action action);
     void StartRun();
-    int RunEnd() const;
-    void WriteAhead();
     void PauseRun();
     void OnPlay();
     void OnPlaySelection();
@@ -162,38 +171,19 @@ private:
     void HighlightRow(bool on);
     void FindCurrentRowAgain();
     void LayOut(int cx, int cy);
-    // Comfortable: whole texts with a blank beside them; least: whole texts, nothing more.
-    enum class ButtonFit { kComfortable, kLeast };
-    std::array<int, 6> ButtonNeeds(ButtonFit fit) const;
-    // Widths of the six buttons in a row `available` pixels wide, from their needs (see the .cpp).
-    static std::array<int, 6> ButtonWidths(int available, const std::array<int, 6>& needs,
-                                           const std::array<int, 6>& leastNeeds);
-    // The narrowest the speed box gets: its longest speed still whole.
-    int SpeedBoxLeast() const;
     // Draws the waveform again at its present size once the sizing has settled.
     void ScheduleRedraw();
 
     CWaveOutPlayer& engine_;
     CWaveformCtrl* waveform = nullptr;
-    std::array<ElidingButton*, 6> buttons_{};
-    QComboBox* speedBox_ = nullptr;
+    std::unique_ptr<PlayerButtonRow> row_;
     double speed_ = 1.0;
     int playStepMs_ = 1000;  // timer 10's period at normal speed
 
-    int playPosition = 0;
-    int blockCount = 0;
-    int playStart = 0;
-    int selectionEnd = 0;
-    int markEnd = 0;
-    int playMode = PLAY_ALL;
-    int playState = PLAY_STOPPED;
-    int queuedAhead_ = -1;  // the block written ahead of playPosition, or -1
+    PlaybackRun run_;
 
     // The opened recording, read whole; shared read-only with the decode threads.
     std::shared_ptr<const RecordingFile> fileData;
-    // The marked segment the recording carries, in seconds; markEnd is where a marked run ends.
-    int segmentStart_ = 0;
-    int segmentEnd_ = 0;
     bool opened_ = false;  // the last open drew all its blocks
 
     // Decoding for playback (UI thread): a GSM stream of its own, over fileData.
