@@ -53,7 +53,8 @@ private:
     std::jthread worker_;  // last: joined before the members above go
 };
 
-// A job whose work updates a `Progress` and returns a `Result`; both must be copyable.
+// A job whose work updates a `Progress` (copied for the UI thread, so keep it small) and returns a
+// `Result`.
 template <typename Progress, typename Result>
 class BackgroundJob {
 public:
