@@ -4,7 +4,21 @@
 
 namespace orvix::gui {
 
-BackgroundJobRunner::BackgroundJobRunner() : receiver_(std::make_unique<QObject>()) {}
+// Takes the worker's calls on the UI thread. They are member functions, not lambdas: a queued call
+// from a worker carries no captures, since ThreadSanitizer cannot see Qt's event queue hand them
+// over.
+class BackgroundJobRunner::Receiver : public QObject {
+public:
+    explicit Receiver(BackgroundJobRunner& runner) : runner_(runner) {}
+
+    void Progress() { runner_.DeliverProgress(); }
+    void Finished() { runner_.DeliverFinished(); }
+
+private:
+    BackgroundJobRunner& runner_;
+};
+
+BackgroundJobRunner::BackgroundJobRunner() : receiver_(std::make_unique<Receiver>(*this)) {}
 
 BackgroundJobRunner::~BackgroundJobRunner() {
     Cancel();
@@ -23,8 +37,7 @@ void BackgroundJobRunner::Start(std::function<void(const std::stop_token&)> work
     worker_ = std::jthread([this, work = std::move(work)](const std::stop_token& stop) {
         work(stop);
         // The receiver outlives the thread (Cancel() joins before it goes).
-        QMetaObject::invokeMethod(
-            receiver_.get(), [this] { DeliverFinished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(receiver_.get(), &Receiver::Finished, Qt::QueuedConnection);
     });
 }
 
@@ -44,8 +57,7 @@ void BackgroundJobRunner::Cancel() {
 
 void BackgroundJobRunner::RequestProgress() {
     if (!progressPending_.exchange(true)) {
-        QMetaObject::invokeMethod(
-            receiver_.get(), [this] { DeliverProgress(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(receiver_.get(), &Receiver::Progress, Qt::QueuedConnection);
     }
 }
 

@@ -41,11 +41,13 @@ public:
     void RequestProgress();
 
 private:
+    class Receiver;
+
     void DeliverProgress();
     void DeliverFinished();
 
     // The queued calls go to this object, so they are dropped with it.
-    std::unique_ptr<QObject> receiver_;
+    std::unique_ptr<Receiver> receiver_;
     std::function<void()> onProgress_;
     std::function<void()> onFinished_;
     bool running_ = false;
