@@ -7,8 +7,8 @@
 #include <system_error>
 #include <thread>
 
-#include "core/audio/ReplacementFile.h"
 #include "core/audio/WaveFileHeaders.h"
+#include "core/platform/ReplacementFile.h"
 
 namespace orvix {
 

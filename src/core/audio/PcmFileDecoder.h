@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "core/audio/RecordingFile.h"
-#include "core/audio/ReplacementFile.h"
+#include "core/platform/ReplacementFile.h"
 
 namespace orvix {
 

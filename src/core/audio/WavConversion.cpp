@@ -11,9 +11,9 @@
 #include "core/audio/GsmWaveRepacker.h"
 #include "core/audio/GsmWaveTranscoder.h"
 #include "core/audio/RecordingFormat.h"
-#include "core/audio/ReplacementFile.h"
 #include "core/audio/WaveFileHeaders.h"
 #include "core/platform/File.h"
+#include "core/platform/ReplacementFile.h"
 
 namespace orvix {
 

@@ -11,8 +11,8 @@
 #include "core/backup/BackupRunListener.h"
 #include "core/backup/CallIdentity.h"
 #include "core/backup/MakeRecordingName.h"
-#include "core/backup/SafeFileCopy.h"
 #include "core/platform/CrashPoint.h"
+#include "core/platform/SafeFileCopy.h"
 #include "core/platform/TextCodec.h"
 #include "core/store/CardWriteBack.h"
 

@@ -1,7 +1,7 @@
 #include "core/backup/CallLogCopy.h"
 
-#include "core/backup/SafeFileCopy.h"
 #include "core/platform/CrashPoint.h"
+#include "core/platform/SafeFileCopy.h"
 
 namespace orvix {
 

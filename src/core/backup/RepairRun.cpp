@@ -5,9 +5,9 @@
 
 #include "core/backup/CallLogCopy.h"
 #include "core/backup/DirectoryScanner.h"
-#include "core/backup/SafeFileCopy.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/NoFollow.h"
+#include "core/platform/SafeFileCopy.h"
 #include "core/store/CallLogLimits.h"
 #include "core/store/CardCallLog.h"
 #include "core/store/CardLogAppender.h"

@@ -12,11 +12,11 @@
 
 #include "core/backup/BackupStoreLayout.h"
 #include "core/backup/CallIdentity.h"
-#include "core/backup/SafeFileCopy.h"
 #include "core/platform/CrashPoint.h"
 #include "core/platform/File.h"
 #include "core/platform/FolderLock.h"
 #include "core/platform/NoFollow.h"
+#include "core/platform/SafeFileCopy.h"
 #include "core/store/BackupLocation.h"
 #include "core/store/CardWriteBack.h"
 #include "core/store/RecordingLocation.h"

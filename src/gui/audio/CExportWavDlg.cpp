@@ -21,6 +21,7 @@
 #include "core/store/RecordingLocation.h"
 #include "gui/base/FolderPicker.h"
 #include "gui/base/LangText.h"
+#include "gui/base/StopFlag.h"
 #include "gui/views/CSortListCtrl.h"
 
 namespace orvix::gui {
@@ -148,12 +149,11 @@ CExportWavDlg::CExportWavDlg(QWidget* parent) : QDialog(parent) {
     resize(kSourceColumnWidth + StatusColumnWidth(fileList_->fontMetrics()) + 80, 420);
 }
 
-CExportWavDlg::~CExportWavDlg() {
-    StopWorker();
-}
+// Destroying the job stops the export after the current file and waits for it.
+CExportWavDlg::~CExportWavDlg() = default;
 
 void CExportWavDlg::AddFile(const QString& path) {
-    if (running_ || !path.contains(QLatin1String(".xtr"))) {
+    if (job_.Running() || !path.contains(QLatin1String(".xtr"))) {
         return;
     }
     fileList_->InsertItem(fileList_->GetItemCount(), path);
@@ -168,11 +168,8 @@ void CExportWavDlg::Browse() {
 }
 
 void CExportWavDlg::Start() {
-    if (running_) {
+    if (job_.Running()) {
         return;
-    }
-    if (worker_.joinable()) {
-        worker_.join();  // the last run has already reported its end
     }
     const int rows = fileList_->GetItemCount();
     std::vector<std::string> sources;
@@ -180,90 +177,55 @@ void CExportWavDlg::Start() {
     for (int row = 0; row < rows; ++row) {
         sources.push_back(fileList_->GetItemText(row, kColSource).toStdString());
     }
-    running_ = true;
     start_->setEnabled(false);
-    stopExport_ = 0;
-    position_ = 0;
-    workerDone_ = false;
-    {
-        const std::lock_guard lock(doneMutex_);
-        doneRows_.clear();
-    }
+    shownRows_ = 0;
     progress_->setRange(0, std::max(rows, 1));
     progress_->setValue(0);
-    worker_ = std::jthread([this, sources = std::move(sources),
-                            folder = folder_->text().toStdString(),
-                            backupPath = GetSettingString("BackupPath")] {
-        // Keeps the latest position and asks for one update at a time, so that many small files
-        // do not flood the UI thread with events. The window outlives the worker (closing and the
-        // destructor join it), so `this` stays valid.
-        auto requestUpdate = [this] {
-            if (!updatePending_.exchange(true)) {
-                QMetaObject::invokeMethod(this, &CExportWavDlg::ShowProgress, Qt::QueuedConnection);
-            }
-        };
-        WavExportCallbacks callbacks;
-        callbacks.progress = [this, &requestUpdate](size_t position) {
-            position_ = position;
-            requestUpdate();
-        };
-        callbacks.rowDone = [this, &requestUpdate](size_t row, const std::string& /*destination*/,
-                                                   ExportStatus status) {
-            {
-                const std::lock_guard lock(doneMutex_);
-                doneRows_.emplace_back(row, status);
-            }
-            requestUpdate();
-        };
-        RunWavExport(RecordingFiles(sources, backupPath), folder, decoder_, stopExport_, callbacks);
-        workerDone_ = true;
-        QMetaObject::invokeMethod(this, &CExportWavDlg::Finish, Qt::QueuedConnection);
-    });
+    job_.Start(
+        [this, sources = std::move(sources), folder = folder_->text().toStdString(),
+         backupPath = GetSettingString("BackupPath")](Job::Worker& worker) {
+            const StopFlag<int> stop(worker.StopToken());
+            WavExportCallbacks callbacks;
+            callbacks.progress = [&worker](size_t position) {
+                worker.Report(
+                    [position](ExportProgress& progress) { progress.position = position; });
+            };
+            callbacks.rowDone = [&worker](size_t row, const std::string& /*destination*/,
+                                          ExportStatus status) {
+                worker.Report([row, status](ExportProgress& progress) {
+                    progress.doneRows.emplace_back(row, status);
+                });
+            };
+            return RunWavExport(RecordingFiles(sources, backupPath), folder, decoder_, stop.Flag(),
+                                callbacks);
+        },
+        [this](const ExportProgress& progress) { ShowProgress(progress); },
+        [this](size_t /*handled*/, const ExportProgress& progress) { Finish(progress); });
 }
 
-void CExportWavDlg::ShowProgress() {
-    updatePending_ = false;
-    std::vector<std::pair<size_t, ExportStatus>> done;
-    {
-        const std::lock_guard lock(doneMutex_);
-        done.swap(doneRows_);
-    }
-    for (const auto& [row, status] : done) {
+void CExportWavDlg::ShowProgress(const ExportProgress& progress) {
+    for (; shownRows_ < progress.doneRows.size(); ++shownRows_) {
+        const auto& [row, status] = progress.doneRows[shownRows_];
         const QString text = QString::fromStdString(ExportStatusText(status));
         fileList_->SetItemText(static_cast<int>(row), kColStatus, text);
     }
-    if (running_) {
-        progress_->setValue(static_cast<int>(position_.load()));
-    }
+    progress_->setValue(static_cast<int>(progress.position));
 }
 
-void CExportWavDlg::Finish() {
-    // A finish left over from an export stopped by closing the window ends nothing.
-    if (!running_ || !workerDone_) {
-        return;
-    }
-    ShowProgress();
-    worker_.join();  // it has nothing left to do but return
-    running_ = false;
+void CExportWavDlg::Finish(const ExportProgress& progress) {
+    ShowProgress(progress);
     start_->setEnabled(true);
     // The window stays with every file's status, failures included, until the user closes it.
 }
 
 void CExportWavDlg::reject() {
-    if (running_) {
-        StopWorker();
-        ShowProgress();
-        running_ = false;
+    if (job_.Running()) {
+        // Stops after the current file; the rows it has converted keep their statuses.
+        job_.Cancel();
+        ShowProgress(job_.LatestProgress());
         start_->setEnabled(true);
     }
     QDialog::reject();
-}
-
-void CExportWavDlg::StopWorker() {
-    stopExport_ = 1;
-    if (worker_.joinable()) {
-        worker_.join();
-    }
 }
 
 }  // namespace orvix::gui

@@ -4,15 +4,13 @@
 // file; it stays open with the statuses once all are done, until the user closes it. Closing it
 // during an export stops after the current file and waits for the worker. UI thread only.
 #include <QDialog>
-#include <atomic>
 #include <cstddef>
-#include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/audio/RecordingDecoder.h"
 #include "core/audio/WavConversion.h"
+#include "gui/base/BackgroundJob.h"
 
 class QLineEdit;
 class QProgressBar;
@@ -34,7 +32,7 @@ public:
     void AddFile(const QString& path);
     // Exports every row into the folder shown; nothing while an export runs.
     void Start();
-    bool Running() const { return running_; }
+    bool Running() const { return job_.Running(); }
 
     CSortListCtrl* FileList() const { return fileList_; }
     QLineEdit* Folder() const { return folder_; }
@@ -47,11 +45,18 @@ public slots:
     void reject() override;
 
 private:
+    // What the export has reported so far: rows handled, and the status of each row converted.
+    struct ExportProgress {
+        size_t position = 0;
+        std::vector<std::pair<size_t, ExportStatus>> doneRows;
+    };
+    // The work returns the number of rows it handled.
+    using Job = BackgroundJob<ExportProgress, size_t>;
+
     void Browse();
-    // Shows the progress and the statuses the worker has left since the last update.
-    void ShowProgress();
-    void Finish();
-    void StopWorker();
+    // Shows the statuses of the rows converted since the last update, and the progress.
+    void ShowProgress(const ExportProgress& progress);
+    void Finish(const ExportProgress& progress);
 
     CSortListCtrl* fileList_ = nullptr;
     QLineEdit* folder_ = nullptr;
@@ -59,18 +64,10 @@ private:
     QPushButton* start_ = nullptr;
     QPushButton* close_ = nullptr;
     QProgressBar* progress_ = nullptr;
-    bool running_ = false;
+    size_t shownRows_ = 0;  // entries of ExportProgress::doneRows already shown
 
     RecordingDecoder decoder_;  // the worker's alone while it runs
-    std::atomic<int> stopExport_ = 0;
-    std::atomic<size_t> position_ = 0;
-    std::atomic<bool> updatePending_ = false;
-    std::atomic<bool> workerDone_ = false;
-    // Rows converted since the last update, handed over under the lock: queued calls from the
-    // worker carry no captured data.
-    std::mutex doneMutex_;
-    std::vector<std::pair<size_t, ExportStatus>> doneRows_;
-    std::jthread worker_;  // last: joined before the members above go
+    Job job_;                   // last: the export ends before the members above go
 };
 
 }  // namespace orvix::gui

@@ -20,6 +20,7 @@
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/base/ProgressScale.h"
+#include "gui/base/StopFlag.h"
 #include "gui/views/CSortListCtrl.h"
 
 namespace orvix::gui {
@@ -49,58 +50,40 @@ QLabel* PlainLabel(int text, QWidget* parent) {
 
 }  // namespace
 
-// Runs on the worker: keeps the latest figures and asks the window for one update at a time, so a
-// card of many records does not flood the UI thread with events.
+// Runs on the worker and passes the run's figures on to the window.
 class CBackupDlg::Listener : public BackupRunListener {
 public:
-    explicit Listener(CBackupDlg* dialog) : dialog_(dialog) {}
+    explicit Listener(Job::Worker& worker) : worker_(worker) {}
 
     void WaitingForLock(const std::string& folder) override {
-        {
-            const std::lock_guard lock(dialog_->handOverMutex_);
-            dialog_->waitingFor_ = folder;
-        }
-        RequestUpdate();
+        worker_.Report([&folder](BackupProgress& progress) { progress.waitingFor = folder; });
     }
     void RunStarted(size_t recordCount) override {
-        {
-            const std::lock_guard lock(dialog_->handOverMutex_);
-            dialog_->waitingFor_.clear();
-        }
-        dialog_->recordCount_ = recordCount;
-        RequestUpdate();
+        worker_.Report([recordCount](BackupProgress& progress) {
+            progress.waitingFor.clear();
+            progress.recordCount = recordCount;
+        });
     }
     void RecordStarting(size_t position) override {
-        dialog_->position_ = position;
-        RequestUpdate();
+        worker_.Report([position](BackupProgress& progress) { progress.position = position; });
     }
     void DestinationChosen(const std::string& nativePath) override {
-        {
-            const std::lock_guard lock(dialog_->handOverMutex_);
-            dialog_->destination_ = nativePath;
-        }
-        RequestUpdate();
+        worker_.Report(
+            [&nativePath](BackupProgress& progress) { progress.destination = nativePath; });
     }
     void RecordFinished(const BackupRecordResult& result) override {
         if (result.Done() || result.outcome == BackupOutcome::kDeletedRecord) {
             return;
         }
-        const std::lock_guard lock(dialog_->handOverMutex_);
-        if (dialog_->failures_.size() < kNamedFailures) {
-            dialog_->failures_.push_back(result);
-        }
+        worker_.Report([&result](BackupProgress& progress) {
+            if (progress.failures.size() < kNamedFailures) {
+                progress.failures.push_back(result);
+            }
+        });
     }
 
 private:
-    void RequestUpdate() {
-        if (!dialog_->updatePending_.exchange(true)) {
-            // The window outlives the worker (its destructor joins), so the pointer stays valid;
-            // an update still queued when it goes is dropped with it.
-            QMetaObject::invokeMethod(dialog_, &CBackupDlg::ShowProgress, Qt::QueuedConnection);
-        }
-    }
-
-    CBackupDlg* dialog_;
+    Job::Worker& worker_;
 };
 
 CBackupDlg::CBackupDlg(AppContext& context, QWidget* parent) : QDialog(parent), context_(context) {
@@ -113,11 +96,9 @@ CBackupDlg::CBackupDlg(AppContext& context, CSortListCtrl* sourceList, QWidget* 
 }
 
 CBackupDlg::~CBackupDlg() {
-    if (worker_.joinable()) {
-        stopRun_ = true;
-        worker_.join();
-    }
-    if (running_) {
+    const bool running = job_.Running();
+    job_.Cancel();
+    if (running) {
         context_.RemoveListReader();
     }
 }
@@ -198,7 +179,7 @@ void CBackupDlg::Build() {
 }
 
 void CBackupDlg::ShowForAutomaticBackup() {
-    if (running_) {
+    if (job_.Running()) {
         return;
     }
     path_->setText(SettingText("BackupPath"));
@@ -217,8 +198,7 @@ void CBackupDlg::Browse() {
     }
 }
 
-void CBackupDlg::SetRunning(bool running) {
-    running_ = running;
+void CBackupDlg::ShowRunning(bool running) {
     start_->setEnabled(!running);
     browse_->setEnabled(!running);
     afterBackup_->setEnabled(!running);
@@ -227,7 +207,7 @@ void CBackupDlg::SetRunning(bool running) {
 }
 
 void CBackupDlg::Start() {
-    if (running_) {
+    if (job_.Running()) {
         return;
     }
     if (afterBackup_->currentIndex() == kMoveItem) {
@@ -238,9 +218,6 @@ void CBackupDlg::Start() {
             const QSignalBlocker quiet(afterBackup_);
             afterBackup_->setCurrentIndex(0);
         }
-    }
-    if (worker_.joinable()) {
-        worker_.join();  // the last run has already reported its end
     }
     RecordStore& store = context_.store;
     BackupRunSettings settings;
@@ -260,82 +237,52 @@ void CBackupDlg::Start() {
         settings.cardLogAsRead = store.CardLogAsRead();
     }
 
-    SetRunning(true);
+    ShowRunning(true);
     runStarted = 1;
-    stopRun_ = false;
     closeWhenStopped_ = false;
-    recordCount_ = 0;
-    position_ = 0;
-    {
-        const std::lock_guard lock(handOverMutex_);
-        destination_.clear();
-        waitingFor_.clear();
-        failures_.clear();
-    }
     currentFile_->clear();
     progress_->setRange(0, 0);
     // Nothing may rebuild the lists the run reads while it runs: timers wait, commands refuse.
     context_.AddListReader();
-    worker_ = std::jthread([this, settings = std::move(settings), selected = std::move(selected)] {
-        Listener listener(this);
-        BackupRunSummary summary;
-        if (selectedOnly_) {
-            RecordPointersSource source(selected);
-            summary = RunBackup(settings, source, &stopRun_, &listener);
-        } else {
+    job_.Start(
+        [this, settings = std::move(settings),
+         selected = std::move(selected)](Job::Worker& worker) {
+            const StopFlag<bool> stop(worker.StopToken());
+            Listener listener(worker);
+            if (selectedOnly_) {
+                RecordPointersSource source(selected);
+                return RunBackup(settings, source, &stop.Flag(), &listener);
+            }
             CardRecordsSource source(context_.store.cardRecords);
-            summary = RunBackup(settings, source, &stopRun_, &listener);
-        }
-        {
-            const std::lock_guard lock(handOverMutex_);
-            outcome_ = summary;
-        }
-        QMetaObject::invokeMethod(this, &CBackupDlg::Finish, Qt::QueuedConnection);
-    });
+            return RunBackup(settings, source, &stop.Flag(), &listener);
+        },
+        [this](const BackupProgress& progress) { ShowProgress(progress); },
+        [this](const BackupRunSummary& summary, const BackupProgress& progress) {
+            Finish(summary, progress);
+        });
 }
 
-void CBackupDlg::ShowProgress() {
-    updatePending_ = false;
-    if (!running_) {
+void CBackupDlg::ShowProgress(const BackupProgress& progress) {
+    if (!progress.waitingFor.empty()) {
+        currentFile_->setText(QString::fromStdString(progress.waitingFor));
         return;
     }
-    std::string destination;
-    std::string waitingFor;
-    {
-        const std::lock_guard lock(handOverMutex_);
-        destination = destination_;
-        waitingFor = waitingFor_;
-    }
-    const size_t count = recordCount_;
-    if (!waitingFor.empty()) {
-        currentFile_->setText(QString::fromStdString(waitingFor));
-        return;
-    }
-    if (count > 0) {
+    if (const size_t count = progress.recordCount; count > 0) {
         progress_->setRange(0, ProgressMaximum(count));
-        progress_->setValue(ProgressPosition(position_, count));
+        progress_->setValue(ProgressPosition(progress.position, count));
     }
-    currentFile_->setText(QString::fromStdString(destination));
+    currentFile_->setText(QString::fromStdString(progress.destination));
 }
 
-void CBackupDlg::Finish() {
-    if (!running_) {
-        return;
-    }
-    worker_.join();  // it has reported its end
-    std::vector<BackupRecordResult> failures;
-    {
-        const std::lock_guard lock(handOverMutex_);
-        lastSummary_ = outcome_;
-        failures = failures_;
-    }
+void CBackupDlg::Finish(const BackupRunSummary& summary, const BackupProgress& progress) {
+    lastSummary_ = summary;
     context_.RemoveListReader();
-    SetRunning(false);
-    if (const size_t count = recordCount_; count > 0) {
+    ShowRunning(false);
+    if (const size_t count = progress.recordCount; count > 0) {
         progress_->setRange(0, ProgressMaximum(count));
         progress_->setValue(ProgressPosition(lastSummary_.records, count));
     }
-    const QString problem = BackupProblemText(lastSummary_, failures);
+    const QString problem = BackupProblemText(lastSummary_, progress.failures);
     if (!problem.isEmpty()) {
         ShowMessage(this, {QMessageBox::Warning, windowTitle(), problem, QMessageBox::Ok});
     }
@@ -353,7 +300,7 @@ void CBackupDlg::Stop() {
 }
 
 void CBackupDlg::accept() {
-    if (running_) {
+    if (job_.Running()) {
         return;
     }
     doneEvent.Signal();
@@ -361,9 +308,9 @@ void CBackupDlg::accept() {
 }
 
 void CBackupDlg::reject() {
-    if (running_) {
+    if (job_.Running()) {
         // Closes once the record under way is finished (Finish()).
-        stopRun_ = true;
+        job_.RequestStop();
         closeWhenStopped_ = true;
         stop_->setEnabled(false);
         return;

@@ -8,14 +8,13 @@
 #include <QDialog>
 #include <atomic>
 #include <cstddef>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/backup/BackupRecordResult.h"
 #include "core/backup/BackupRun.h"
 #include "gui/backup/DoneEvent.h"
+#include "gui/base/BackgroundJob.h"
 
 class QCheckBox;
 class QComboBox;
@@ -49,7 +48,7 @@ public:
     // The stop button: stops a run after its current record, then closes; closes at once when
     // nothing runs.
     void Stop();
-    bool Running() const { return running_; }
+    bool Running() const { return job_.Running(); }
     bool SelectedOnly() const { return selectedOnly_; }
     // The summary of the run that ended last.
     const BackupRunSummary& LastSummary() const { return lastSummary_; }
@@ -70,19 +69,27 @@ public slots:
     void reject() override;
 
 private:
+    // What the run has reported so far.
+    struct BackupProgress {
+        size_t recordCount = 0;
+        size_t position = 0;
+        std::string destination;
+        std::string waitingFor;
+        std::vector<BackupRecordResult> failures;
+    };
+    using Job = BackgroundJob<BackupProgress, BackupRunSummary>;
     class Listener;
 
     void Build();
     void Browse();
-    void SetRunning(bool running);
-    void ShowProgress();
-    // Takes the worker's summary, tells the user what was not done, and closes.
-    void Finish();
+    void ShowRunning(bool running);
+    void ShowProgress(const BackupProgress& progress);
+    // Takes the run's summary, tells the user what was not done, and closes.
+    void Finish(const BackupRunSummary& summary, const BackupProgress& progress);
 
     AppContext& context_;
     CSortListCtrl* sourceList_ = nullptr;
     bool selectedOnly_ = false;
-    bool running_ = false;
     bool closeWhenStopped_ = false;
     BackupRunSummary lastSummary_;
 
@@ -95,18 +102,7 @@ private:
     QPushButton* stop_ = nullptr;
     QPushButton* start_ = nullptr;
 
-    std::atomic<bool> stopRun_{false};
-    // Written by the worker, read when a queued update arrives.
-    std::atomic<size_t> recordCount_ = 0;
-    std::atomic<size_t> position_ = 0;
-    std::atomic<bool> updatePending_ = false;
-    // Handed over under the lock: queued calls from the worker carry no data.
-    std::mutex handOverMutex_;
-    std::string destination_;
-    std::string waitingFor_;
-    std::vector<BackupRecordResult> failures_;
-    BackupRunSummary outcome_;
-    std::jthread worker_;  // last: joined before the members above go
+    Job job_;  // last: the run ends before the members above go
 };
 
 }  // namespace orvix::gui

@@ -41,32 +41,23 @@ void FillDrives(QComboBox* list) {
 
 }  // namespace
 
-// Runs on the worker: keeps the latest counts and asks the window for one update at a time, so a
-// card of many files does not flood the UI thread with events.
+// Runs on the worker and passes the counts on to the window.
 class CRepairDlg::Listener : public RepairListener {
 public:
-    explicit Listener(CRepairDlg* dialog) : dialog_(dialog) {}
+    explicit Listener(Job::Worker& worker) : worker_(worker) {}
 
     void ScanFinished(size_t fileCount) override {
-        dialog_->fileCount_ = fileCount;
-        RequestUpdate();
+        worker_.Report([fileCount](RepairProgress& progress) { progress.files = fileCount; });
     }
     void FileExamined(size_t position, int added) override {
-        dialog_->position_ = position;
-        dialog_->added_ = added;
-        RequestUpdate();
+        worker_.Report([position, added](RepairProgress& progress) {
+            progress.position = position;
+            progress.added = added;
+        });
     }
 
 private:
-    void RequestUpdate() {
-        if (!dialog_->updatePending_.exchange(true)) {
-            // The window outlives the worker (its destructor joins), so the pointer stays valid;
-            // an update still queued when it goes is dropped with it.
-            QMetaObject::invokeMethod(dialog_, &CRepairDlg::ShowProgress, Qt::QueuedConnection);
-        }
-    }
-
-    CRepairDlg* dialog_;
+    Job::Worker& worker_;
 };
 
 CRepairDlg::CRepairDlg(QWidget* parent) : QDialog(parent) {
@@ -108,61 +99,38 @@ CRepairDlg::CRepairDlg(QWidget* parent) : QDialog(parent) {
     setMinimumWidth(360);
 }
 
-CRepairDlg::~CRepairDlg() {
-    if (worker_.joinable()) {
-        worker_.join();
-    }
-}
+// The repair cannot be stopped: destroying the job waits for it.
+CRepairDlg::~CRepairDlg() = default;
 
 void CRepairDlg::Start() {
-    if (running_ || drives_->currentIndex() < 0) {
+    if (job_.Running() || drives_->currentIndex() < 0) {
         return;
-    }
-    if (worker_.joinable()) {
-        worker_.join();  // the last run has already reported its end
     }
     const std::string drive = drives_->currentData().toString().toStdString();
     const std::optional<std::string> root = NativeCardPath(drive, SystemVolumes());
-    running_ = true;
     start_->setEnabled(false);
-    fileCount_ = 0;
-    position_ = 0;
-    added_ = 0;
     progress_->setRange(0, 0);
     progress_->setVisible(true);
     status_->setText(RepairRunningText(0));
-    worker_ = std::jthread([this, root] {
-        RepairSummary summary;
-        if (root) {
-            Listener listener(this);
-            summary = RepairCallLog(std::filesystem::path(*root), &listener);
-        }
-        {
-            const std::lock_guard lock(outcomeMutex_);
-            outcome_ = summary;
-        }
-        QMetaObject::invokeMethod(this, &CRepairDlg::Finish, Qt::QueuedConnection);
-    });
+    job_.Start(
+        [root](Job::Worker& worker) {
+            if (!root) {
+                return RepairSummary{};
+            }
+            Listener listener(worker);
+            return RepairCallLog(std::filesystem::path(*root), &listener);
+        },
+        [this](const RepairProgress& progress) { ShowProgress(progress); },
+        [this](const RepairSummary& summary, const RepairProgress& /*last*/) { Finish(summary); });
 }
 
-void CRepairDlg::ShowProgress() {
-    updatePending_ = false;
-    if (!running_) {
-        return;
-    }
-    const size_t files = fileCount_;
-    progress_->setRange(0, ProgressMaximum(files));
-    progress_->setValue(ProgressPosition(position_, files));
-    status_->setText(RepairRunningText(added_));
+void CRepairDlg::ShowProgress(const RepairProgress& progress) {
+    progress_->setRange(0, ProgressMaximum(progress.files));
+    progress_->setValue(ProgressPosition(progress.position, progress.files));
+    status_->setText(RepairRunningText(progress.added));
 }
 
-void CRepairDlg::Finish() {
-    RepairSummary summary;
-    {
-        const std::lock_guard lock(outcomeMutex_);
-        summary = outcome_;
-    }
-    running_ = false;
+void CRepairDlg::Finish(const RepairSummary& summary) {
     const int maximum = ProgressMaximum(summary.files);
     progress_->setRange(0, maximum);
     progress_->setValue(maximum);
@@ -172,7 +140,7 @@ void CRepairDlg::Finish() {
 
 void CRepairDlg::reject() {
     // Closing mid-run would leave the card half written with nobody to report it.
-    if (!running_) {
+    if (!job_.Running()) {
         QDialog::reject();
     }
 }

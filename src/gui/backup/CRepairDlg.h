@@ -3,12 +3,10 @@
 // records its recordings lack (RepairCallLog() on a worker thread). While a repair runs the window
 // cannot be closed and start does nothing; destroying the window waits for the repair. UI thread.
 #include <QDialog>
-#include <atomic>
 #include <cstddef>
-#include <mutex>
-#include <thread>
 
 #include "core/backup/RepairRun.h"
+#include "gui/base/BackgroundJob.h"
 
 class QComboBox;
 class QLabel;
@@ -27,7 +25,7 @@ public:
 
     // Repairs the card of the selected drive; nothing without a drive or while a repair runs.
     void Start();
-    bool Running() const { return running_; }
+    bool Running() const { return job_.Running(); }
 
     QComboBox* DriveList() const { return drives_; }
     QPushButton* StartButton() const { return start_; }
@@ -38,28 +36,22 @@ public slots:
     void reject() override;
 
 private:
+    struct RepairProgress {
+        size_t files = 0;
+        size_t position = 0;
+        int added = 0;
+    };
+    using Job = BackgroundJob<RepairProgress, RepairSummary>;
     class Listener;
 
-    void ShowProgress();
-    // Shows the summary the worker left in `outcome_`.
-    void Finish();
+    void ShowProgress(const RepairProgress& progress);
+    void Finish(const RepairSummary& summary);
 
     QComboBox* drives_ = nullptr;
     QPushButton* start_ = nullptr;
     QProgressBar* progress_ = nullptr;
     QLabel* status_ = nullptr;
-    bool running_ = false;
-
-    // Written by the worker, read on the UI thread when a queued update arrives.
-    std::atomic<size_t> fileCount_ = 0;
-    std::atomic<size_t> position_ = 0;
-    std::atomic<int> added_ = 0;
-    std::atomic<bool> updatePending_ = false;
-    // The worker's last word, handed over under the lock: queued calls from a worker carry no
-    // captured data.
-    std::mutex outcomeMutex_;
-    RepairSummary outcome_;
-    std::jthread worker_;  // last: joined before the members above go
+    Job job_;  // last: the repair ends before the members above go
 };
 
 }  // namespace orvix::gui

@@ -8,73 +8,53 @@ namespace orvix::gui {
 ExcelExportThread::ExcelExportThread(QObject* parent) : QObject(parent) {}
 
 ExcelExportThread::~ExcelExportThread() {
-    if (worker_.joinable()) {
-        worker_.request_stop();
-        worker_.join();
-    }
-    if (running_ && progress_) {
+    const bool running = job_.Running();
+    job_.Cancel();
+    if (running && progress_) {
         progress_->Finish();
     }
 }
 
 void ExcelExportThread::Start(ExportTable table, std::filesystem::path destination,
                               const QString& caption, CLoadProgressDlg* progress) {
-    if (running_) {
+    if (job_.Running()) {
         return;
     }
-    running_ = true;
     total_ = static_cast<int>(table.rows.size());
     destination_ = std::move(destination);
-    rowsDone_ = 0;
-    progressPosted_ = false;
     progress_ = progress;
     if (progress_) {
         progress_->Start(caption, total_);
         progress_->SetProgress(0, QString());
     }
-    worker_ = std::jthread(
-        [this, table = std::move(table)](const std::stop_token& stop) { Run(stop, table); });
+    job_.Start([table = std::move(table), destination = destination_](
+                   Job::Worker& worker) { return Run(worker, table, destination); },
+               [this](int rowsDone) { ShowProgress(rowsDone); },
+               [this](bool written, int /*rowsDone*/) { Finished(written); });
 }
 
-void ExcelExportThread::Run(const std::stop_token& stop, const ExportTable& table) {
+bool ExcelExportThread::Run(Job::Worker& worker, const ExportTable& table,
+                            const std::filesystem::path& destination) {
     XlsxTableWriter writer;
-    bool written = writer.Begin(destination_, table.headings);
+    bool written = writer.Begin(destination, table.headings);
     for (const auto& row : table.rows) {
-        if (!written || stop.stop_requested()) {
+        if (!written || worker.StopRequested()) {
             written = false;
             break;
         }
         written = writer.AddRow(row);
-        rowsDone_.fetch_add(1, std::memory_order_relaxed);
-        // One progress call in flight at most: the UI thread reads the latest count when it runs.
-        if (!progressPosted_.exchange(true)) {
-            QMetaObject::invokeMethod(this, &ExcelExportThread::ShowProgress, Qt::QueuedConnection);
-        }
+        worker.Report([](int& rowsDone) { ++rowsDone; });
     }
-    written = written && writer.Finish();
-    {
-        std::lock_guard lock(mutex_);
-        written_ = written;
-    }
-    QMetaObject::invokeMethod(this, &ExcelExportThread::Finished, Qt::QueuedConnection);
+    return written && writer.Finish();
 }
 
-void ExcelExportThread::ShowProgress() {
-    progressPosted_ = false;
-    const int done = rowsDone_.load(std::memory_order_relaxed);
-    if (progress_ && running_) {
-        progress_->SetProgress(done, QStringLiteral("%1/%2").arg(done).arg(total_));
+void ExcelExportThread::ShowProgress(int rowsDone) {
+    if (progress_) {
+        progress_->SetProgress(rowsDone, QStringLiteral("%1/%2").arg(rowsDone).arg(total_));
     }
 }
 
-void ExcelExportThread::Finished() {
-    worker_.join();
-    bool written = false;
-    {
-        std::lock_guard lock(mutex_);
-        written = written_;
-    }
-    running_ = false;
+void ExcelExportThread::Finished(bool written) {
     if (progress_) {
         progress_->Finish();
     }

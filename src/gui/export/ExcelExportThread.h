@@ -6,13 +6,12 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <atomic>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "gui/base/BackgroundJob.h"
 
 namespace orvix::gui {
 
@@ -29,7 +28,7 @@ public:
     explicit ExcelExportThread(QObject* parent = nullptr);
     ~ExcelExportThread() override;
 
-    bool Running() const { return running_; }
+    bool Running() const { return job_.Running(); }
     // Shows the progress window captioned `caption` and starts writing `table` to `destination`.
     void Start(ExportTable table, std::filesystem::path destination, const QString& caption,
                CLoadProgressDlg* progress);
@@ -38,21 +37,18 @@ public:
     std::function<void(bool written, const std::filesystem::path& destination)> onDone;
 
 private:
-    void Run(const std::stop_token& stop, const ExportTable& table);
-    // UI thread, queued by the worker.
-    void ShowProgress();
-    void Finished();
+    // Reports the rows written; returns whether the workbook is complete.
+    using Job = BackgroundJob<int, bool>;
+
+    static bool Run(Job::Worker& worker, const ExportTable& table,
+                    const std::filesystem::path& destination);
+    void ShowProgress(int rowsDone);
+    void Finished(bool written);
 
     QPointer<CLoadProgressDlg> progress_;
-    bool running_ = false;
     int total_ = 0;
     std::filesystem::path destination_;
-    // The worker's result crosses to the UI thread under the lock, never inside a queued call.
-    std::mutex mutex_;
-    bool written_ = false;
-    std::atomic<int> rowsDone_{0};
-    std::atomic<bool> progressPosted_{false};  // a ShowProgress call is on its way
-    std::jthread worker_;
+    Job job_;  // last: the export ends before the members above go
 };
 
 }  // namespace orvix::gui

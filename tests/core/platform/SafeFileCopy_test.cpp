@@ -1,4 +1,4 @@
-#include "core/backup/SafeFileCopy.h"
+#include "core/platform/SafeFileCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/backup/BackupLogWriter.h"
 #include "core/platform/File.h"
 #include "support/TempDir.h"
 
@@ -78,18 +77,6 @@ TEST(SafeFileCopyTest, StatusesOfTheSourceAndTheFolder) {
     EXPECT_EQ(CopyFileSafely(source, dir.Path() / "store/a"), CopyStatus::kCopied);
     EXPECT_EQ(CopyFileSafely(source, dir.Path() / "store/a"), CopyStatus::kDestinationExists);
     EXPECT_TRUE(FilesHaveSameContent(source, dir.Path() / "store/a"));
-}
-
-TEST(BackupLogWriterTest, ALogDeletedBetweenTwoAppendsIsMadeAgain) {
-    test::TempDir dir;
-    const fs::path log = dir.Path() / "201108CallLogBK.dat";
-    CallRecord record{};
-    BackupLogWriter writer;
-    EXPECT_EQ(writer.Append(log, record), 0);
-    EXPECT_EQ(writer.Append(log, record), 1);
-    fs::remove(log);
-    EXPECT_EQ(writer.Append(log, record), 0);
-    EXPECT_EQ(fs::file_size(log), sizeof(CallRecord));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/audio/ReplacementFile.h"
+#include "core/platform/ReplacementFile.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "core/backup/SafeFileCopy.h"
+#include "core/platform/SafeFileCopy.h"
 
 #include <fcntl.h>
 #include <stdio.h>
