@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 
 #include "core/store/CardCallLog.h"
-#include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
 #include "gui/app/SingleInstanceLock.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
