@@ -14,13 +14,13 @@
 
 #include "core/backup/BackupSource.h"
 #include "core/settings/Settings.h"
-#include "gui/app/AppContext.h"
 #include "gui/backup/BackupTexts.h"
 #include "gui/backup/CBackupPathDlg.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/base/ProgressScale.h"
 #include "gui/views/CSortListCtrl.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -103,11 +103,11 @@ private:
     CBackupDlg* dialog_;
 };
 
-CBackupDlg::CBackupDlg(AppContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+CBackupDlg::CBackupDlg(ViewContext& context, QWidget* parent) : QDialog(parent), context_(context) {
     Build();
 }
 
-CBackupDlg::CBackupDlg(AppContext& context, CSortListCtrl* sourceList, QWidget* parent)
+CBackupDlg::CBackupDlg(ViewContext& context, CSortListCtrl* sourceList, QWidget* parent)
     : QDialog(parent), context_(context), sourceList_(sourceList), selectedOnly_(true) {
     Build();
 }

@@ -76,7 +76,7 @@ protected:
         EXPECT_TRUE(WaitIdle());
         frame_->Timer20().stop();
         frame_->FireTimer(20);
-        CBackupDlg* automatic = frame_->BackupDialog();
+        auto* automatic = frame_->findChild<CBackupDlg*>(QStringLiteral("automaticBackupDialog"));
         return WaitFor([&] { return automatic->isVisible(); }) ? automatic : nullptr;
     }
 
