@@ -153,6 +153,7 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
 
 TEST_F(MainFrameTest, RemovingTheCardBringsBackTheBackups) {
     std::vector<CallRecord> backups;
+    backups.reserve(3);
     for (int i = 0; i < 3; ++i) {
         backups.push_back(orvix::test::MakeBackupRecord(i, 4, u"/nowhere/b.wav"));
     }

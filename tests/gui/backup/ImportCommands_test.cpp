@@ -48,7 +48,7 @@ protected:
 
     // a.wav at the top, sub/b.xtr, sub/deeper/c.wav: numbers 1, 2 and 3.
     fs::path MakeNestedFolder() {
-        const fs::path root = dir_.Path() / "nested";
+        fs::path root = dir_.Path() / "nested";
         orvix::test::WriteFileBytes(root / "20110810093015-I-1.wav",
                                     orvix::test::WavStubBytes(8252));
         orvix::test::WriteFileBytes(root / "sub/20110811093015-O-2.xtr",
@@ -60,7 +60,7 @@ protected:
     // `count` recordings, and beside them what is no recording or cannot be read: a FIFO and a
     // dangling link named like recordings, and a file that is not one.
     fs::path MakeLargeFolder(int count) {
-        const fs::path root = dir_.Path() / "large";
+        fs::path root = dir_.Path() / "large";
         for (int i = 0; i < count; ++i) {
             orvix::test::WriteFileBytes(
                 root / ("d" + std::to_string(i % 10)) /
@@ -92,6 +92,7 @@ protected:
     std::vector<const CallRecord*> RowRecords() const {
         std::vector<const CallRecord*> records;
         CSortListCtrl* list = View()->Pane(10)->List();
+        records.reserve(static_cast<size_t>(list->GetItemCount()));
         for (int row = 0; row < list->GetItemCount(); ++row) {
             records.push_back(reinterpret_cast<const CallRecord*>(list->GetItemData(row)));
         }
