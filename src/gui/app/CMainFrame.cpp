@@ -13,24 +13,16 @@
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CAboutDlg.h"
-#include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
+#include "gui/app/FeatureWiring.h"
 #include "gui/app/MenuMnemonics.h"
 #include "gui/app/StatusTexts.h"
-#include "gui/audio/ExportWavCommand.h"
-#include "gui/backup/BackupCommands.h"
-#include "gui/backup/CRepairDlg.h"
-#include "gui/backup/ImportCommands.h"
+#include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
-#include "gui/device/CDeviceSettingsPage.h"
 #include "gui/device/DeviceNotifyBridge.h"
-#include "gui/device/PhoneBookHooks.h"
 #include "gui/device/VolumeWatch.h"
-#include "gui/export/ContactNames.h"
-#include "gui/export/ExcelExport.h"
-#include "gui/export/MailSend.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
@@ -150,7 +142,6 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     BuildStatusBar();
     view_ = new COrvixView(context_, this);
     setCentralWidget(view_);
-    InstallDeviceSettingsPage(*view_, context_);
     RetextFrame();
     ShowDiskStatus();
     // From here on the device library reports to the frame.
@@ -178,17 +169,7 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
         OnTimer20();
     });
 
-    RegisterCommand(ID_REPAIR_DATABASE, [this] {
-        CRepairDlg repair(this);
-        repair.exec();
-    });
-    backupDialog_ = RegisterBackupCommands(*this, context_);
-    RegisterExportWavCommand(*view_);
-    RegisterImportCommands(*view_, context_);
-    RegisterMailCommands(*view_, context_);
-    RegisterExcelExport(*this, context_);
-    RegisterPhoneBookPage(*view_, context_);
-    RegisterContactNamesCommand(*view_, context_);
+    WireFeatures(*view_, context_);
     WatchListSorting();
 }
 
@@ -347,7 +328,7 @@ void CMainFrame::ShowRebuildStatus(char drive, bool running) {
 }
 
 void CMainFrame::OnDeviceNotify(int kind, int value) {
-    CDeviceSettingsPage* page = context_.deviceSettingsPage;
+    DeviceListener* page = context_.deviceListener;
     const auto bits = static_cast<uint32_t>(value);
     switch (kind) {
         case DEVICE_NOTIFY_CONNECTION:
@@ -494,6 +475,10 @@ void CMainFrame::OnCommand(int id) {
     } else if (view_ != nullptr) {
         view_->OnCommand(id);
     }
+}
+
+void CMainFrame::SwitchToBackups(int devType) {
+    OnCommand(devType == 1 ? ID_SHOW_BACKUP_1 : ID_SHOW_BACKUP_0);
 }
 
 void CMainFrame::SetLanguage(int language) {

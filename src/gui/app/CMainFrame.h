@@ -20,7 +20,6 @@ class QMenu;
 namespace orvix::gui {
 
 class AppContext;
-class CBackupDlg;
 class CLoadProgressDlg;
 class COrvixView;
 class DeviceNotifyBridge;
@@ -32,15 +31,14 @@ public:
     ~CMainFrame() override;
 
     COrvixView* View() const { return view_; }
-    CLoadProgressDlg* ProgressDialog() const { return progressDialog_; }
-    // The hidden backup window the card loader shows for the automatic backup.
-    CBackupDlg* BackupDialog() const { return backupDialog_; }
+    CLoadProgressDlg* ProgressDialog() const override { return progressDialog_; }
 
     void ShowCategoryStatus(int paneId, int count) override;
     void ShowFilteredStatus(int paneId, int count, int total) override;
     void ShowDiskStatus();
     void ShowRebuildStatus(char drive, bool running);
-    void ReloadBackupsLater();
+    void ReloadBackupsLater() override;
+    void SwitchToBackups(int devType) override;
     void RefreshCurrentList() override;
     void RetextFrame();
     // The device library's notification: kind 0 connection, 1 parameter, 2 written.
@@ -55,7 +53,7 @@ public:
 
     void OnCommand(int id);
     // A command of another part of the program; its menu item appears once registered.
-    void RegisterCommand(int id, std::function<void()> handler);
+    void RegisterCommand(int id, std::function<void()> handler) override;
     QAction* ActionFor(int id) const;
     // Check marks as the update handlers set them when a menu opens.
     void UpdateMenuChecks();
@@ -92,7 +90,6 @@ private:
     AppContext& context_;
     COrvixView* view_ = nullptr;
     CLoadProgressDlg* progressDialog_ = nullptr;
-    CBackupDlg* backupDialog_ = nullptr;
     std::array<QMenu*, 4> menus_{};
     std::map<int, QAction*> actions_;
     std::map<int, std::function<void()>> registered_;

@@ -8,12 +8,12 @@
 #include "core/settings/ProgramFiles.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
-#include "gui/app/BringToFront.h"
 #include "gui/app/CMainFrame.h"
 #include "gui/app/COrvixDoc.h"
 #include "gui/app/FirstFrameExit.h"
 #include "gui/app/InstanceChannel.h"
 #include "gui/audio/QtAudioSink.h"
+#include "gui/base/BringToFront.h"
 #include "gui/base/LangText.h"
 
 namespace orvix::gui {

@@ -9,8 +9,8 @@
 
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
-#include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/CMainFrame.h"
+#include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/LangText.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"

@@ -1,15 +1,14 @@
 #pragma once
 // Puts the backup into the program: the view's back-up-all and back-up-selected commands, the
-// frame's backup folder command, and the frame's hidden backup window that the card loader shows
-// for the automatic backup (AppContext::runAutomaticBackup). UI thread.
+// frame's backup folder command, and the hidden backup window on the view's window that the card
+// loader shows for the automatic backup (ViewContext::runAutomaticBackup). UI thread; the
+// context's host is set.
 
 namespace orvix::gui {
 
-class AppContext;
-class CBackupDlg;
-class CMainFrame;
+class COrvixView;
+class ViewContext;
 
-// Returns the frame's automatic-backup window (a hidden child of the frame).
-CBackupDlg* RegisterBackupCommands(CMainFrame& frame, AppContext& context);
+void RegisterBackupCommands(COrvixView& view, ViewContext& context);
 
 }  // namespace orvix::gui

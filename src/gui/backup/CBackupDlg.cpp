@@ -14,7 +14,6 @@
 
 #include "core/backup/BackupSource.h"
 #include "core/settings/Settings.h"
-#include "gui/app/AppContext.h"
 #include "gui/backup/BackupTexts.h"
 #include "gui/backup/CBackupPathDlg.h"
 #include "gui/base/LangText.h"
@@ -22,6 +21,7 @@
 #include "gui/base/ProgressScale.h"
 #include "gui/base/StopFlag.h"
 #include "gui/views/CSortListCtrl.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -86,11 +86,11 @@ private:
     Job::Worker& worker_;
 };
 
-CBackupDlg::CBackupDlg(AppContext& context, QWidget* parent) : QDialog(parent), context_(context) {
+CBackupDlg::CBackupDlg(ViewContext& context, QWidget* parent) : QDialog(parent), context_(context) {
     Build();
 }
 
-CBackupDlg::CBackupDlg(AppContext& context, CSortListCtrl* sourceList, QWidget* parent)
+CBackupDlg::CBackupDlg(ViewContext& context, CSortListCtrl* sourceList, QWidget* parent)
     : QDialog(parent), context_(context), sourceList_(sourceList), selectedOnly_(true) {
     Build();
 }

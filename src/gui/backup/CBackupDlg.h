@@ -24,16 +24,16 @@ class QPushButton;
 
 namespace orvix::gui {
 
-class AppContext;
+class ViewContext;
 class CSortListCtrl;
 
 class CBackupDlg : public QDialog {
     Q_OBJECT
 public:
     // A run over all card records.
-    explicit CBackupDlg(AppContext& context, QWidget* parent = nullptr);
+    explicit CBackupDlg(ViewContext& context, QWidget* parent = nullptr);
     // A run over the rows of `sourceList` selected when the run starts.
-    CBackupDlg(AppContext& context, CSortListCtrl* sourceList, QWidget* parent = nullptr);
+    CBackupDlg(ViewContext& context, CSortListCtrl* sourceList, QWidget* parent = nullptr);
     // Stops a run and waits for it.
     ~CBackupDlg() override;
     CBackupDlg(const CBackupDlg&) = delete;
@@ -87,7 +87,7 @@ private:
     // Takes the run's summary, tells the user what was not done, and closes.
     void Finish(const BackupRunSummary& summary, const BackupProgress& progress);
 
-    AppContext& context_;
+    ViewContext& context_;
     CSortListCtrl* sourceList_ = nullptr;
     bool selectedOnly_ = false;
     bool closeWhenStopped_ = false;

@@ -9,10 +9,9 @@
 #include <QVBoxLayout>
 
 #include "core/settings/Settings.h"
-#include "gui/app/AppContext.h"
-#include "gui/app/CMainFrame.h"
 #include "gui/base/FolderPicker.h"
 #include "gui/base/LangText.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -23,7 +22,7 @@ constexpr int kTextOk = 154;
 constexpr int kTextCancel = 155;
 }  // namespace
 
-CBackupPathDlg::CBackupPathDlg(AppContext& context, QWidget* parent)
+CBackupPathDlg::CBackupPathDlg(ViewContext& context, QWidget* parent)
     : QDialog(parent), context_(context) {
     setObjectName(QStringLiteral("backupPathDialog"));
     setWindowTitle(Lang(kTextCaption));
@@ -76,8 +75,8 @@ void CBackupPathDlg::accept() {
         const std::string path = path_->text().toStdString();
         WriteSettingString("BackupPath", path);
         context_.store.SetBackupPath(path);
-        if (context_.frame != nullptr) {
-            context_.frame->ReloadBackupsLater();
+        if (context_.host != nullptr) {
+            context_.host->ReloadBackupsLater();
         }
     }
     QDialog::accept();

@@ -9,12 +9,12 @@ class QPushButton;
 
 namespace orvix::gui {
 
-class AppContext;
+class ViewContext;
 
 class CBackupPathDlg : public QDialog {
     Q_OBJECT
 public:
-    explicit CBackupPathDlg(AppContext& context, QWidget* parent = nullptr);
+    explicit CBackupPathDlg(ViewContext& context, QWidget* parent = nullptr);
 
     // The folder picker, opening on the current folder (the home folder when none is set).
     void Browse();
@@ -27,7 +27,7 @@ public slots:
     void accept() override;
 
 private:
-    AppContext& context_;
+    ViewContext& context_;
     QLineEdit* path_ = nullptr;
     QPushButton* browse_ = nullptr;
     bool pathChanged_ = false;

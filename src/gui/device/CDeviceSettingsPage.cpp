@@ -17,7 +17,6 @@
 
 #include "core/device/DeviceLibrary.h"
 #include "core/device/DeviceParameters.h"
-#include "gui/app/AppContext.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/views/COrvixView.h"
@@ -177,8 +176,9 @@ int FieldOfNumber(int number) {
 
 }  // namespace
 
-CDeviceSettingsPage::CDeviceSettingsPage(AppContext& context, QWidget* parent)
-    : CScrollDialog(parent), context_(context) {
+CDeviceSettingsPage::CDeviceSettingsPage(ViewContext& context, DeviceLibrary& device,
+                                         QWidget* parent)
+    : CScrollDialog(parent), context_(context), device_(device) {
     setObjectName(QStringLiteral("deviceSettingsPage"));
     // A white page; labels, groups and buttons fill no background of their own, so they draw
     // on the white.
@@ -191,7 +191,7 @@ CDeviceSettingsPage::CDeviceSettingsPage(AppContext& context, QWidget* parent)
 
     BuildControls();
     InitScrollDialog();
-    context_.deviceSettingsPage = this;
+    context_.deviceListener = this;
     RefreshTexts();
     time_->setDisplayFormat(QStringLiteral("hh:mm"));
     EnableControls(false);
@@ -200,8 +200,8 @@ CDeviceSettingsPage::CDeviceSettingsPage(AppContext& context, QWidget* parent)
 }
 
 CDeviceSettingsPage::~CDeviceSettingsPage() {
-    if (context_.deviceSettingsPage == this) {
-        context_.deviceSettingsPage = nullptr;
+    if (context_.deviceListener == this) {
+        context_.deviceListener = nullptr;
     }
 }
 
@@ -390,7 +390,7 @@ void CDeviceSettingsPage::OnTimer(int id) {
 }
 
 void CDeviceSettingsPage::ReadAll() {
-    if (context_.device->ReadAll() == 0) {
+    if (device_.ReadAll() == 0) {
         return;
     }
     ClearDateParts();
@@ -422,7 +422,7 @@ void CDeviceSettingsPage::WriteAll() {
         ShowRefusal(*problem);
         return;
     }
-    if (context_.device->WriteAll(parameters, requestNumber_) != 0 &&
+    if (device_.WriteAll(parameters, requestNumber_) != 0 &&
         requestNumber_ != ORVIX_DEVICE_REFUSED_REQUEST) {
         EnableControls(false);
         timer100_.start(kTimeoutMs);
@@ -581,8 +581,8 @@ void CDeviceSettingsPage::OnDeviceWritten(int requestNumber) {
     }
 }
 
-void InstallDeviceSettingsPage(COrvixView& view, AppContext& context) {
-    view.SetDevicePage(0, new CDeviceSettingsPage(context, &view));
+void InstallDeviceSettingsPage(COrvixView& view, ViewContext& context, DeviceLibrary& device) {
+    view.SetDevicePage(0, new CDeviceSettingsPage(context, device, &view));
 }
 
 void CDeviceSettingsPage::changeEvent(QEvent* event) {

@@ -4,8 +4,8 @@
 // the only copy of the values, but for the parts of a date being read, which are set together. A
 // write whose values lie outside their ranges (DeviceParameters.h) is refused, saying which. The
 // frame hands it the library's notifications; a read or write that gets no final answer ends
-// after eight seconds (timer 100). Found by the frame through
-// AppContext::deviceSettingsPage while it exists. UI thread only.
+// after eight seconds (timer 100). It is the context's device listener while it exists. UI thread
+// only.
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -14,6 +14,7 @@
 
 #include "device/OrvixDevice.h"
 #include "gui/device/CScrollDialog.h"
+#include "gui/views/ViewContext.h"
 
 class QComboBox;
 class QDateEdit;
@@ -25,15 +26,15 @@ class QPushButton;
 class QTimeEdit;
 
 namespace orvix {
+class DeviceLibrary;
 struct DeviceParameterProblem;
-}
+}  // namespace orvix
 
 namespace orvix::gui {
 
-class AppContext;
 class COrvixView;
 
-class CDeviceSettingsPage : public CScrollDialog {
+class CDeviceSettingsPage : public CScrollDialog, public DeviceListener {
     Q_OBJECT
 public:
     static constexpr int kIdd = 142;
@@ -41,15 +42,15 @@ public:
     static constexpr int kWriteButton = 1062;
     static constexpr int kTimeoutMs = 8000;
 
-    CDeviceSettingsPage(AppContext& context, QWidget* parent = nullptr);
+    CDeviceSettingsPage(ViewContext& context, DeviceLibrary& device, QWidget* parent = nullptr);
     ~CDeviceSettingsPage() override;
 
     // Every text from the current language; the drop-downs keep their selected index.
     void RefreshTexts();
 
-    void OnDeviceConnection(bool connected);
-    void OnDeviceParameter(int number, int value);
-    void OnDeviceWritten(int requestNumber);
+    void OnDeviceConnection(bool connected) override;
+    void OnDeviceParameter(int number, int value) override;
+    void OnDeviceWritten(int requestNumber) override;
     void OnCommand(int id);
     void OnTimer(int id);
 
@@ -82,7 +83,8 @@ private:
     int Integer(int id) const;
     void Select(int id, int index);
 
-    AppContext& context_;
+    ViewContext& context_;
+    DeviceLibrary& device_;
     std::map<int, QWidget*> controls_;
     std::map<int, QGroupBox*> groups_;
     std::map<int, QLabel*> labels_;  // label id -> label, texts set by RefreshTexts
@@ -93,7 +95,7 @@ private:
     uint32_t requestNumber_ = 0;
 };
 
-// Makes the settings page the view's device page of device type 0.
-void InstallDeviceSettingsPage(COrvixView& view, AppContext& context);
+// Makes the settings page, talking to `device`, the view's device page of device type 0.
+void InstallDeviceSettingsPage(COrvixView& view, ViewContext& context, DeviceLibrary& device);
 
 }  // namespace orvix::gui

@@ -3,13 +3,13 @@
 #include <QPointer>
 #include <utility>
 
-#include "gui/app/AppContext.h"
 #include "gui/device/CPhoneBookPage.h"
 #include "gui/views/COrvixView.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
-CPhoneBookPage* RegisterPhoneBookPage(COrvixView& view, AppContext& context) {
+CPhoneBookPage* RegisterPhoneBookPage(COrvixView& view, ViewContext& context) {
     auto* page = new CPhoneBookPage(&view);
     view.SetDevicePage(1, page);
     // The hooks live in the context, which may outlive the view and its page.

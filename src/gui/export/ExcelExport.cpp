@@ -8,9 +8,7 @@
 #include <utility>
 
 #include "core/store/RecordRowText.h"
-#include "gui/app/AppContext.h"
-#include "gui/app/CLoadProgressDlg.h"
-#include "gui/app/CMainFrame.h"
+#include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
@@ -18,6 +16,7 @@
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 #include "gui/views/CSortListCtrl.h"
+#include "gui/views/ViewContext.h"
 
 namespace orvix::gui {
 
@@ -65,15 +64,15 @@ void Warn(QWidget* parent, const QString& text) {
     ShowMessage(parent, {QMessageBox::Warning, Lang(kExportCaption), text, QMessageBox::Ok});
 }
 
-void ReportExport(CMainFrame& frame, bool written, const std::filesystem::path& file) {
+void ReportExport(QWidget* window, bool written, const std::filesystem::path& file) {
     if (!written) {
-        Warn(&frame, Lang(kNotWrittenText));
+        Warn(window, Lang(kNotWrittenText));
         return;
     }
     const QString path = QString::fromStdString(file.string());
     if (!OpenWorkbook(path)) {
         // The workbook is written all the same: say where it is.
-        Warn(&frame, Lang(kNoApplicationText) + QStringLiteral("\n\n") + path);
+        Warn(window, Lang(kNoApplicationText) + QStringLiteral("\n\n") + path);
     }
 }
 
@@ -106,20 +105,20 @@ std::filesystem::path NewWorkbookPath(const QString& folder, const QDateTime& wh
     return path;
 }
 
-void RegisterExcelExport(CMainFrame& frame, AppContext& context) {
-    auto* thread = new ExcelExportThread(&frame);
+void RegisterExcelExport(COrvixView& view, ViewContext& context) {
+    QWidget* window = view.window();
+    auto* thread = new ExcelExportThread(window);
     thread->setObjectName(QStringLiteral("excelExportThread"));
-    thread->onDone = [&frame](bool written, const std::filesystem::path& file) {
-        ReportExport(frame, written, file);
+    thread->onDone = [window](bool written, const std::filesystem::path& file) {
+        ReportExport(window, written, file);
     };
-    COrvixView* view = frame.View();
-    view->RegisterCommand(ID_EXPORT_EXCEL, [&frame, &context, view, thread] {
+    view.RegisterCommand(ID_EXPORT_EXCEL, [window, &context, &view, thread] {
         if (thread->Running()) {
             return;
         }
-        const CSortListCtrl* list = view->CurrentList();
+        const CSortListCtrl* list = view.CurrentList();
         if (list == nullptr) {
-            list = view->Pane(1)->List();
+            list = view.Pane(1)->List();
         }
         if (list->GetItemCount() == 0) {
             return;
@@ -127,11 +126,12 @@ void RegisterExcelExport(CMainFrame& frame, AppContext& context) {
         const QString folder = DocumentsFolder();
         // A documents folder that is not there yet is made, as the desktop would.
         if (!QDir().mkpath(folder)) {
-            Warn(&frame, Lang(kNotWrittenText));
+            Warn(window, Lang(kNotWrittenText));
             return;
         }
         thread->Start(ReadList(*list), NewWorkbookPath(folder, QDateTime::currentDateTime()),
-                      Lang(kExportCaption), context.progressDialog);
+                      Lang(kExportCaption),
+                      context.host != nullptr ? context.host->ProgressDialog() : nullptr);
     });
 }
 

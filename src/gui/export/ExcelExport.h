@@ -2,7 +2,7 @@
 // Puts the spreadsheet export into the program: the view's export-to-Excel command writes the
 // list being shown (the list of all records when the page shows none) into a new workbook
 // "Records YYYY-MM-DD hhmmss.xlsx" in the user's documents folder and opens it with the
-// desktop's default application. UI thread.
+// desktop's default application; the frame's progress window counts the rows meanwhile. UI thread.
 #include <QDateTime>
 #include <QString>
 #include <filesystem>
@@ -10,10 +10,11 @@
 
 namespace orvix::gui {
 
-class AppContext;
-class CMainFrame;
+class COrvixView;
+class ViewContext;
 
-void RegisterExcelExport(CMainFrame& frame, AppContext& context);
+// The export and its reports live on the view's window.
+void RegisterExcelExport(COrvixView& view, ViewContext& context);
 
 // Opens a written workbook; false when no application takes it.
 using WorkbookOpener = std::function<bool(const QString& path)>;

@@ -1,7 +1,7 @@
 #include "gui/export/ExcelExportThread.h"
 
 #include "core/export/XlsxTableWriter.h"
-#include "gui/app/CLoadProgressDlg.h"
+#include "gui/base/CLoadProgressDlg.h"
 
 namespace orvix::gui {
 

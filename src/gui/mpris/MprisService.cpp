@@ -4,8 +4,8 @@
 #include <QDBusConnectionInterface>
 #include <utility>
 
-#include "gui/app/BringToFront.h"
 #include "gui/audio/CPlayerPane.h"
+#include "gui/base/BringToFront.h"
 #include "gui/mpris/MprisPlayerAdaptor.h"
 #include "gui/mpris/MprisRootAdaptor.h"
 

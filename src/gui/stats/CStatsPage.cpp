@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
@@ -23,6 +24,7 @@
 #include "gui/base/MessageBoxes.h"
 #include "gui/stats/StatsChart.h"
 #include "gui/stats/StatsTexts.h"
+#include "gui/views/COrvixView.h"
 #include "gui/views/RecordRowFormat.h"
 #include "gui/views/ViewContext.h"
 
@@ -328,6 +330,13 @@ void CStatsPage::SaveChartAs() {
     }
 }
 
+void CStatsPage::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        ApplyLanguage();
+    }
+}
+
 void CStatsPage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     outOfDate_ = true;
@@ -350,6 +359,10 @@ void CStatsPage::ListAboutToBeCleared(RecordListId /*list*/) {
 
 void CStatsPage::RecordDeleted(RecordListId /*list*/, const CallRecord* /*record*/) {
     outOfDate_ = true;
+}
+
+void InstallStatsPage(COrvixView& view, ViewContext& context) {
+    view.SetStatsPage(new CStatsPage(context, &view));
 }
 
 }  // namespace orvix::gui

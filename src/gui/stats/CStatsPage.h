@@ -27,6 +27,7 @@ class QTableWidget;
 
 namespace orvix::gui {
 
+class COrvixView;
 class ViewContext;
 
 class CStatsPage : public QWidget, private RecordStoreObserver {
@@ -54,6 +55,8 @@ public:
     QTableWidget* TopTable(bool byTalk) const { return byTalk ? byTalk_ : byCalls_; }
 
 protected:
+    // The view announces a new language this way to the pages handed to it.
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
@@ -101,5 +104,8 @@ private:
     CallStatistics figures_;
     StatsPeriod figuresPeriod_ = StatsPeriod::kMonth;
 };
+
+// Makes the statistics page the view's page 12.
+void InstallStatsPage(COrvixView& view, ViewContext& context);
 
 }  // namespace orvix::gui

@@ -6,7 +6,7 @@
 
 #include "core/settings/ProgramFiles.h"
 #include "gui/base/LangText.h"
-#include "gui/webpage/WebPageModule.h"
+#include "gui/base/WebPageEntry.h"
 
 namespace orvix::gui {
 

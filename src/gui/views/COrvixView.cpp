@@ -18,7 +18,6 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
-#include "gui/stats/CStatsPage.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CInfoPane.h"
 #include "gui/views/CQueryDlg.h"
@@ -101,6 +100,14 @@ QString DeleteSummary(const DeleteResult& result) {
     return text;
 }
 
+// Pages handed in by other parts of the program retext themselves on this event.
+void AnnounceLanguage(QWidget* page) {
+    if (page != nullptr) {
+        QEvent change(QEvent::LanguageChange);
+        QCoreApplication::sendEvent(page, &change);
+    }
+}
+
 }  // namespace
 
 COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent), context_(context) {
@@ -175,8 +182,6 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
     devicePage_->setObjectName(QStringLiteral("devicePage"));
     devicePage_->setAlignment(Qt::AlignCenter);
     devicePage_->hide();
-    stats_ = new CStatsPage(context_, pageArea_);
-    stats_->hide();
     tree_ = new CCategoryTreePane(mainSplitter_);
     tree_->setMinimumWidth(kTreeMinWidth);
     mainSplitter_->insertWidget(0, tree_);
@@ -345,7 +350,9 @@ void COrvixView::ShowPane(int paneId) {
             page->setVisible(paneId == 11 && page == device);
         }
     }
-    stats_->setVisible(paneId == 12);
+    if (stats_ != nullptr) {
+        stats_->setVisible(paneId == 12);
+    }
     LayOutPageArea();
     ReportCurrentPane();
 }
@@ -385,12 +392,12 @@ void COrvixView::LayOutPageArea() {
     // The information page has no toolbar: it starts at the top.
     const bool hasBar = currentPage_ >= 1 && currentPage_ <= 10;
     listSplitter_->setGeometry(area.adjusted(0, hasBar ? kListTop : 0, 0, 0));
-    for (QWidget* page : {static_cast<QWidget*>(devicePage_), devicePages_[0], devicePages_[1]}) {
+    for (QWidget* page :
+         {static_cast<QWidget*>(devicePage_), devicePages_[0], devicePages_[1], stats_}) {
         if (page != nullptr) {
             page->setGeometry(area.adjusted(0, 0, 0, -1));
         }
     }
-    stats_->setGeometry(area.adjusted(0, 0, 0, -1));
     const QRect lists = listArea_->rect();
     info_->setGeometry(lists);
     for (int category = 1; category <= 10; ++category) {
@@ -405,17 +412,14 @@ void COrvixView::ApplyLanguage() {
     }
     devicePage_->setText(Lang(6));
     for (QWidget* page : devicePages_) {
-        if (page != nullptr) {
-            QEvent change(QEvent::LanguageChange);
-            QCoreApplication::sendEvent(page, &change);
-        }
+        AnnounceLanguage(page);
     }
     for (int category : {6, 7, 8, 9}) {
         panes_[category]->RefreshTexts();
     }
     player_->ApplyLanguage();
     panes_[10]->RefreshTexts();
-    stats_->ApplyLanguage();
+    AnnounceLanguage(stats_);
     tree_->RelabelNodes(context_.store.devType);
     RetextAccessibleNames();
     // A new direction mirrors the splitters only once they place their parts again.
@@ -456,6 +460,15 @@ QWidget* COrvixView::DevicePage() const {
 void COrvixView::SetDevicePage(int devType, QWidget* page) {
     QWidget*& slot = devicePages_[devType == 1 ? 1 : 0];
     slot = page;
+    if (page != nullptr) {
+        page->setParent(pageArea_);
+        page->hide();
+        LayOutPageArea();
+    }
+}
+
+void COrvixView::SetStatsPage(QWidget* page) {
+    stats_ = page;
     if (page != nullptr) {
         page->setParent(pageArea_);
         page->hide();

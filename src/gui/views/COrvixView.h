@@ -1,8 +1,9 @@
 #pragma once
 // The record view: the category tree on the left and, to its right, one page at a time — the
 // information page, one of the ten record lists with its toolbar above and the player pane below,
-// or the device page. Handles the record commands (play, delete, mark, query, refresh); commands
-// whose windows come with other parts of the program are registered by them and only then shown.
+// the device page or the statistics. Handles the record commands (play, delete, mark, query,
+// refresh); commands whose windows come with other parts of the program are registered by them
+// and only then shown, and the device and statistics pages are handed in by them.
 // UI thread only.
 #include <QLabel>
 #include <QWidget>
@@ -25,7 +26,6 @@ class CCategoryTreePane;
 class CInfoPane;
 class CRecordListPane;
 class CSortListCtrl;
-class CStatsPage;
 class IPlayerPane;
 
 class COrvixView : public QWidget, public RecordPages {
@@ -44,10 +44,13 @@ public:
     CCategoryTreePane* TreePane() const { return tree_; }
     IPlayerPane* PlayerPane() const { return player_.get(); }
     CInfoPane* InfoPane() const { return info_; }
-    CStatsPage* StatsPage() const { return stats_; }
     // The device page shown for page 11: the one given for the device type, else a placeholder.
     QWidget* DevicePage() const;
     void SetDevicePage(int devType, QWidget* page);
+    // The page shown for page 12, once given. Pages handed in hear of a new language through a
+    // QEvent::LanguageChange.
+    QWidget* StatsPage() const { return stats_; }
+    void SetStatsPage(QWidget* page);
     QToolBar* RecordToolBar() const { return recordToolBar_; }
     QToolBar* ImportToolBar() const { return importToolBar_; }
 
@@ -101,7 +104,7 @@ private:
     QToolBar* recordToolBar_ = nullptr;
     QToolBar* importToolBar_ = nullptr;
     CInfoPane* info_ = nullptr;
-    CStatsPage* stats_ = nullptr;
+    QWidget* stats_ = nullptr;  // owned as a child
     std::array<CRecordListPane*, 11> panes_{};
     std::unique_ptr<IPlayerPane> player_;
     QLabel* devicePage_ = nullptr;

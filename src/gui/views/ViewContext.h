@@ -1,8 +1,10 @@
 #pragma once
-// What the record views need of the program around them: the record store, the recording-facts
-// worker, the frame's status and refresh, the busy rule and the other panes. The application's
-// context provides it (it is the composition root); tests may provide their own. UI thread,
-// except where a member says otherwise.
+// What the record views, and the features plugged into them, need of the program around them: the
+// record store, the recording-facts worker, the frame (status, refresh, its menu, the progress
+// window), the busy rule, the other panes, and the hooks through which the program tells the
+// card's and the recorder's features what happened. The application's context provides it (it is
+// the composition root); tests may provide their own. UI thread, except where a member says
+// otherwise.
 #include <array>
 #include <atomic>
 #include <functional>
@@ -15,11 +17,12 @@ class QWidget;
 
 namespace orvix::gui {
 
+class CLoadProgressDlg;
 class COrvixView;
 class CRecordListPane;
 class IPlayerPane;
 
-// The frame's part in the record commands.
+// The frame's part in the record commands and in the features' commands.
 class RecordViewHost {
 public:
     // The status bar's category pane: `count` rows shown in page `paneId`.
@@ -28,6 +31,14 @@ public:
     virtual void ShowFilteredStatus(int paneId, int count, int total) = 0;
     // Reads the current record list again (card or backups) shortly after.
     virtual void RefreshCurrentList() = 0;
+    // Reads the backups again shortly after, if they are shown: the backup store has changed.
+    virtual void ReloadBackupsLater() = 0;
+    // Shows the backups of device type `devType` as its menu item does (not while busy).
+    virtual void SwitchToBackups(int devType) = 0;
+    // A menu command of a feature; its menu item appears once registered.
+    virtual void RegisterCommand(int id, std::function<void()> handler) = 0;
+    // The progress window that loads and exports share; null when there is none.
+    virtual CLoadProgressDlg* ProgressDialog() const = 0;
 
 protected:
     ~RecordViewHost() = default;
@@ -45,6 +56,19 @@ public:
 
 protected:
     ~RecordPages() = default;
+};
+
+// Hears the device library's notifications, which the frame passes on decoded.
+class DeviceListener {
+public:
+    virtual void OnDeviceConnection(bool connected) = 0;
+    // Parameter `number` of the recorder holds `value`.
+    virtual void OnDeviceParameter(int number, int value) = 0;
+    // The write sent with this request number has been stored.
+    virtual void OnDeviceWritten(int requestNumber) = 0;
+
+protected:
+    ~DeviceListener() = default;
 };
 
 class ViewContext {
@@ -66,6 +90,21 @@ public:
 
     // Makes the player pane below the lists.
     std::function<std::unique_ptr<IPlayerPane>(QWidget* parent)> makePlayerPane;
+
+    // Set by the recorder's settings page while it exists.
+    DeviceListener* deviceListener = nullptr;
+
+    // Hooks for the features that come with the backup and device windows: a feature sets one
+    // (calling any that was set before it) and the program calls it.
+    // Loader thread: show the automatic backup for the card records just read and wait until its
+    // run has ended (returning at once once `store.stopRequested` is set); true when a run started.
+    std::function<bool()> runAutomaticBackup;
+    // A card of `devType` was found in `drive` (the phone book of a type-1 card).
+    std::function<void(char drive, int devType)> cardDetected;
+    // The phone book page goes off while records of device type 1 are reloaded.
+    std::function<void()> phoneBookPageDisabled;
+    // The card whose records were shown is gone (its phone book with it).
+    std::function<void(int devType)> cardRemoved;
 
     // A load is running or its reports have not all reached the panes yet, or another worker
     // that reads the record lists runs (the query). Commands refuse and timers wait meanwhile.

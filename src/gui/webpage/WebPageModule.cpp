@@ -1,9 +1,9 @@
-#include "gui/webpage/WebPageModule.h"
-
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <QUrl>
 #include <QWebEngineView>
+
+#include "gui/base/WebPageEntry.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 
 #include "core/store/CardCallLog.h"
-#include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/COrvixApp.h"
 #include "gui/app/SingleInstanceLock.h"
 #include "gui/app/StatusTexts.h"
+#include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
@@ -153,6 +153,7 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
 
 TEST_F(MainFrameTest, RemovingTheCardBringsBackTheBackups) {
     std::vector<CallRecord> backups;
+    backups.reserve(3);
     for (int i = 0; i < 3; ++i) {
         backups.push_back(orvix::test::MakeBackupRecord(i, 4, u"/nowhere/b.wav"));
     }

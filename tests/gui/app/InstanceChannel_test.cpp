@@ -12,8 +12,8 @@
 #include <QWidget>
 #include <cstring>
 
-#include "gui/app/BringToFront.h"
 #include "gui/app/SingleInstanceLock.h"
+#include "gui/base/BringToFront.h"
 #include "gui/support/GuiFixture.h"
 
 namespace orvix::gui::test {

@@ -76,7 +76,7 @@ protected:
         EXPECT_TRUE(WaitIdle());
         frame_->Timer20().stop();
         frame_->FireTimer(20);
-        CBackupDlg* automatic = frame_->BackupDialog();
+        auto* automatic = frame_->findChild<CBackupDlg*>(QStringLiteral("automaticBackupDialog"));
         return WaitFor([&] { return automatic->isVisible(); }) ? automatic : nullptr;
     }
 
@@ -295,7 +295,7 @@ TEST_F(BackupDlgTest, ClosingTheProgramWhileTheAutomaticBackupWaitsEndsTheLoader
 }
 
 TEST_F(BackupDlgTest, BackupFolderWindowKeepsAChosenFolder) {
-    LoadCard(1);
+    StartView();
     const std::string chosen = (dir_.Path() / "elsewhere").string() + "/";
     fs::create_directories(chosen);
     SetFolderChooserForTesting([&](const QString& start, const QString& title) {
@@ -304,7 +304,7 @@ TEST_F(BackupDlgTest, BackupFolderWindowKeepsAChosenFolder) {
         return std::optional<QString>(QString::fromStdString(chosen));
     });
     for (const bool ok : {false, true}) {
-        CBackupPathDlg dialog(*context_);
+        CBackupPathDlg dialog(Context());
         EXPECT_EQ(dialog.PathEdit()->text().toStdString(), BackupPath());
         dialog.BrowseButton()->click();
         EXPECT_TRUE(dialog.PathChanged());
@@ -315,10 +315,12 @@ TEST_F(BackupDlgTest, BackupFolderWindowKeepsAChosenFolder) {
             dialog.reject();
         }
         EXPECT_EQ(SettingsText().find("BackupPath=" + chosen) != std::string::npos, ok);
-        EXPECT_EQ(context_->store.BackupPath(), ok ? chosen : BackupPath());
+        EXPECT_EQ(Context().store.BackupPath(), ok ? chosen : BackupPath());
+        // Backups shown are read again from the folder now kept.
+        EXPECT_EQ(stubContext_->backupReloads, ok ? 1 : 0);
     }
     // The backup window shows the folder now kept.
-    CBackupDlg backup(*context_);
+    CBackupDlg backup(Context());
     EXPECT_EQ(backup.PathEdit()->text().toStdString(), chosen);
 }
 

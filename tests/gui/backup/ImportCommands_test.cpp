@@ -23,7 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The real main frame on page 10, with the folder picker answered by `chosen_`.
+// The record view alone with the import commands, on page 10, with the folder picker answered by
+// `chosen_`.
 class ImportCommandsTest : public GuiFixture {
 protected:
     void SetUp() override {
@@ -36,7 +37,8 @@ protected:
                 }
                 return QString::fromStdString(chosen_->string());
             });
-        StartFrame();
+        StartView(
+            [](COrvixView& view, ViewContext& context) { RegisterImportCommands(view, context); });
         View()->ShowPane(10);
     }
     void TearDown() override {
@@ -46,7 +48,7 @@ protected:
 
     // a.wav at the top, sub/b.xtr, sub/deeper/c.wav: numbers 1, 2 and 3.
     fs::path MakeNestedFolder() {
-        const fs::path root = dir_.Path() / "nested";
+        fs::path root = dir_.Path() / "nested";
         orvix::test::WriteFileBytes(root / "20110810093015-I-1.wav",
                                     orvix::test::WavStubBytes(8252));
         orvix::test::WriteFileBytes(root / "sub/20110811093015-O-2.xtr",
@@ -58,7 +60,7 @@ protected:
     // `count` recordings, and beside them what is no recording or cannot be read: a FIFO and a
     // dangling link named like recordings, and a file that is not one.
     fs::path MakeLargeFolder(int count) {
-        const fs::path root = dir_.Path() / "large";
+        fs::path root = dir_.Path() / "large";
         for (int i = 0; i < count; ++i) {
             orvix::test::WriteFileBytes(
                 root / ("d" + std::to_string(i % 10)) /
@@ -90,6 +92,7 @@ protected:
     std::vector<const CallRecord*> RowRecords() const {
         std::vector<const CallRecord*> records;
         CSortListCtrl* list = View()->Pane(10)->List();
+        records.reserve(static_cast<size_t>(list->GetItemCount()));
         for (int row = 0; row < list->GetItemCount(); ++row) {
             records.push_back(reinterpret_cast<const CallRecord*>(list->GetItemData(row)));
         }
@@ -97,7 +100,7 @@ protected:
     }
     std::vector<const CallRecord*> ImportedRecords() const {
         std::vector<const CallRecord*> records;
-        for (const auto& record : context_->store.importedRecords) {
+        for (const auto& record : Context().store.importedRecords) {
             records.push_back(record.get());
         }
         return records;
@@ -137,7 +140,7 @@ TEST_F(ImportCommandsTest, ImportListsDeepestFoldersFirstAndAccumulates) {
     ASSERT_TRUE(WaitIdle());  // the recordings' facts are in the rows
     // Imported recordings are found where the import found them: they show and play.
     for (const CallRecord* record : ImportedRecords()) {
-        const RecordFileInfo* facts = context_->fileInfo.Cached(*record);
+        const RecordFileInfo* facts = Context().fileInfo.Cached(*record);
         ASSERT_NE(facts, nullptr);
         EXPECT_TRUE(facts->exists);
     }
@@ -185,7 +188,7 @@ TEST_F(ImportCommandsTest, ClearEmptiesThePaneButNotWhileAnImportRuns) {
 
     View()->OnCommand(ID_CLEAR_IMPORTED);
     EXPECT_EQ(Rows(10), 0);
-    EXPECT_TRUE(context_->store.importedRecords.Empty());
+    EXPECT_TRUE(Context().store.importedRecords.Empty());
     ASSERT_TRUE(WaitIdle());  // facts asked for the freed records find no row
     EXPECT_EQ(Rows(10), 0);
 }
@@ -198,13 +201,13 @@ TEST_F(ImportCommandsTest, AFolderThatCannotBeListedIsReported) {
     EXPECT_EQ(messages_[0].text, QStringLiteral("Failed: a folder could not be listed, 0 added"));
 }
 
-TEST_F(ImportCommandsTest, ClosingTheFrameWhileAnImportRunsIsSafe) {
+TEST_F(ImportCommandsTest, ClosingTheViewWhileAnImportRunsIsSafe) {
     chosen_ = MakeLargeFolder(3000);
     View()->OnCommand(ID_IMPORT);
     ASSERT_TRUE(Commands()->Running());
-    frame_->close();
-    frame_.reset();
-    EXPECT_TRUE(context_->store.importedRecords.Empty());
+    viewAlone_->close();
+    viewAlone_.reset();
+    EXPECT_TRUE(Context().store.importedRecords.Empty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     QApplication::processEvents();
 }

@@ -64,7 +64,7 @@ protected:
         }));
     }
 
-    CDeviceSettingsPage* Page() const { return context_->deviceSettingsPage; }
+    CDeviceSettingsPage* Page() const { return View()->findChild<CDeviceSettingsPage*>(); }
     QComboBox* Combo(int id) const { return static_cast<QComboBox*>(Page()->Control(id)); }
     QLineEdit* Edit(int id) const { return static_cast<QLineEdit*>(Page()->Control(id)); }
     QDateEdit* Date() const { return static_cast<QDateEdit*>(Page()->Control(1007)); }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/app/CLoadProgressDlg.h"
+#include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CSortListCtrl.h"

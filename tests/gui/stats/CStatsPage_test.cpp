@@ -39,7 +39,7 @@ protected:
         StartFrame();
         LoadEverything();
     }
-    CStatsPage* Page() const { return View()->StatsPage(); }
+    CStatsPage* Page() const { return qobject_cast<CStatsPage*>(View()->StatsPage()); }
     void ShowPage() {
         View()->ShowPane(kStatsPane);
         ASSERT_TRUE(WaitFor([this] { return Page()->Figures().records > 0; }));

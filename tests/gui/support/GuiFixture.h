@@ -1,8 +1,9 @@
 #pragma once
 // A sandbox for tests of the desktop program: a private config folder (ORVIX_HOME) with its own
 // VeskSet.ini, a private runtime folder for the single-instance lock, card folders listed in
-// ORVIX_CARD_DIRS, a backup store, and the real main frame on the offscreen platform. Message
-// boxes are answered by the fixture and recorded.
+// ORVIX_CARD_DIRS, a backup store, and the real main frame on the offscreen platform, or the record
+// view alone on a stub context for a test of one feature. Message boxes are answered by the
+// fixture and recorded.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -24,6 +25,7 @@
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/support/CPlayerPanePlaceholder.h"
+#include "gui/support/StubViewContext.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"
 #include "support/TempDir.h"
@@ -52,6 +54,11 @@ protected:
 
     // `restoreWindowState`: the frame takes the state its last window saved, as the program does.
     void StartFrame(bool restoreWindowState = false);
+    // The record view alone on a stub context, without the frame, the loader or the device;
+    // `wire` plugs in the feature under test.
+    void StartView(const std::function<void(COrvixView& view, ViewContext& context)>& wire = {});
+    // The context of the frame or of the view alone, whichever was started.
+    ViewContext& Context() const;
     // Loads the backups (timer 10) and looks for the card (timer 20), then waits until idle.
     void LoadEverything();
     // Processes events until `done` holds or `ms` pass.
@@ -65,6 +72,8 @@ protected:
     orvix::test::TempDir dir_;
     std::unique_ptr<AppContext> context_;
     std::unique_ptr<CMainFrame> frame_;
+    std::unique_ptr<StubViewContext> stubContext_;
+    std::unique_ptr<COrvixView> viewAlone_;
     std::vector<MessageRequest> messages_;
     QMessageBox::StandardButton answer_ = QMessageBox::Yes;
 
@@ -117,6 +126,8 @@ inline void GuiFixture::TearDown() {
     }
     frame_.reset();
     context_.reset();
+    viewAlone_.reset();
+    stubContext_.reset();
     SetMessageAnswererForTesting(std::move(previousAnswerer_));
     unsetenv("ORVIX_CARD_DIRS");
     SystemVolumes().Rescan();
@@ -204,6 +215,28 @@ inline void GuiFixture::StartFrame(bool restoreWindowState) {
     frame_->Timer10().stop();
 }
 
+inline void GuiFixture::StartView(
+    const std::function<void(COrvixView& view, ViewContext& context)>& wire) {
+    SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
+    ApplyLanguageLook();
+    stubContext_ = std::make_unique<StubViewContext>();
+    stubContext_->store.SetBackupPath(GetSettingString("BackupPath"));
+    stubContext_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    viewAlone_ = std::make_unique<COrvixView>(*stubContext_);
+    if (wire) {
+        wire(*viewAlone_, *stubContext_);
+    }
+    viewAlone_->resize(1200, 760);
+    viewAlone_->show();
+}
+
+inline ViewContext& GuiFixture::Context() const {
+    if (context_) {
+        return *context_;
+    }
+    return *stubContext_;
+}
+
 inline bool GuiFixture::WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer timer;
     timer.start();
@@ -217,10 +250,10 @@ inline bool GuiFixture::WaitFor(const std::function<bool()>& done, int ms) {
 }
 
 inline bool GuiFixture::WaitIdle(int ms) {
-    if (!WaitFor([this] { return !context_->IsBusy(); }, ms)) {
+    if (!WaitFor([this] { return !Context().IsBusy(); }, ms)) {
         return false;
     }
-    return context_->fileInfo.WaitIdle(ms);
+    return Context().fileInfo.WaitIdle(ms);
 }
 
 inline void GuiFixture::LoadEverything() {
@@ -236,7 +269,7 @@ inline int GuiFixture::Rows(int category) const {
 }
 
 inline COrvixView* GuiFixture::View() const {
-    return frame_->View();
+    return frame_ ? frame_->View() : viewAlone_.get();
 }
 
 }  // namespace orvix::gui::test

@@ -57,7 +57,7 @@ TEST_F(RecordViewTest, PagesShowTheirChildrenAndKeepTheTreeInStep) {
 }
 
 TEST_F(RecordViewTest, LayoutFollowsTheClientSize) {
-    StartFrame();
+    StartView();
     COrvixView* view = View();
     auto inView = [view](QWidget* w) { return QRect(w->mapTo(view, QPoint(0, 0)), w->size()); };
     for (const QSize size : {QSize(900, 600), QSize(1300, 900)}) {
@@ -86,7 +86,7 @@ TEST_F(RecordViewTest, LayoutFollowsTheClientSize) {
 }
 
 TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
-    StartFrame();
+    StartView();
     COrvixView* view = View();
     for (int id : {ID_BACKUP, ID_BACKUP_SELECTED, ID_EXPORT_EXCEL, ID_EXPORT_WAV, ID_EMAIL,
                    ID_EMAIL_AS_RECORDED}) {
@@ -100,7 +100,7 @@ TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
     EXPECT_EQ(count(ID_EMAIL), 1);
     EXPECT_EQ(count(ID_BACKUP), 2);
     EXPECT_EQ(view->BuildDropDownMenu(ID_PLAY, nullptr), nullptr);
-    context_->store.devType = 1;
+    Context().store.devType = 1;
     EXPECT_EQ(count(ID_EXPORT_EXCEL), 2);
     EXPECT_EQ(count(ID_EMAIL), 2);
     EXPECT_EQ(count(ID_BACKUP), 2);

@@ -16,7 +16,7 @@ class QueryTest : public GuiFixture {
 protected:
     void SetUp() override {
         GuiFixture::SetUp();
-        StartFrame();
+        StartView();
     }
     // A shown backup record.
     CallRecord& Add(int callType, const std::u16string& number, int day, int hour, int minute = 0) {
@@ -33,7 +33,7 @@ protected:
                              0,
                              0};
         SetFieldText(record->number, number);
-        return context_->store.backupRecords.Append(std::move(record));
+        return Context().store.backupRecords.Append(std::move(record));
     }
     template <typename T>
     T* Control(CQueryDlg& dialog, int id) {
@@ -56,7 +56,7 @@ TEST_F(QueryTest, NumberPartMatchesAnywhereInTheNumber) {
     Add(2, u"013800138000", 1, 9);
     Add(4, u"1381234", 2, 9);
     Add(2, u"1839", 3, 9);
-    CQueryDlg dialog(*context_, 1);
+    CQueryDlg dialog(Context(), 1);
     SetConditions(dialog, false, true, QStringLiteral("138"), true);
     SearchAndWait(dialog);
     EXPECT_EQ(Rows(9), 2);
@@ -69,7 +69,7 @@ TEST_F(QueryTest, NumberPartMatchesAnywhereInTheNumber) {
 TEST_F(QueryTest, TimeRangeIncludesItsEndAndAnInvertedRangeFindsNothing) {
     Add(2, u"1", 10, 9, 30);
     Add(2, u"2", 10, 9, 31);
-    CQueryDlg dialog(*context_, 1);
+    CQueryDlg dialog(Context(), 1);
     SetConditions(dialog, true, false, QString(), false);
     auto* start = Control<QDateTimeEdit>(dialog, 1058);
     auto* end = Control<QDateTimeEdit>(dialog, 1008);
@@ -85,7 +85,7 @@ TEST_F(QueryTest, TimeRangeIncludesItsEndAndAnInvertedRangeFindsNothing) {
 
 TEST_F(QueryTest, NoConditionLeavesTheResultsAndStoresAnEmptyNumberAsOff) {
     Add(2, u"1", 10, 9);
-    CQueryDlg dialog(*context_, 1);
+    CQueryDlg dialog(Context(), 1);
     SetConditions(dialog, false, false, QString(), true);
     SearchAndWait(dialog);
     ASSERT_EQ(Rows(9), 1);
@@ -103,7 +103,7 @@ TEST_F(QueryTest, NoConditionLeavesTheResultsAndStoresAnEmptyNumberAsOff) {
 }
 
 TEST_F(QueryTest, TypeBoxesFollowThePageTheDialogWasOpenedFrom) {
-    CQueryDlg dialog(*context_, 3);
+    CQueryDlg dialog(Context(), 3);
     auto box = [&](int id) { return Control<QCheckBox>(dialog, id); };
     EXPECT_TRUE(box(1051)->isChecked() && box(1051)->isEnabled());
     EXPECT_TRUE(box(1053)->isChecked() && box(1053)->isEnabled());
@@ -116,7 +116,7 @@ TEST_F(QueryTest, TypeBoxesFollowThePageTheDialogWasOpenedFrom) {
     EXPECT_FALSE(box(1053)->isEnabled());
     EXPECT_TRUE(box(1051)->isEnabled());
 
-    CQueryDlg other(*context_, 1);
+    CQueryDlg other(Context(), 1);
     for (int id = 1051; id <= 1055; ++id) {
         EXPECT_TRUE(other.findChild<QCheckBox*>(QString::number(id))->isChecked());
     }
@@ -128,19 +128,19 @@ TEST_F(QueryTest, ClosingWaitsForTheSearchToEnd) {
     for (int i = 0; i < 200000; ++i) {
         Add(2, u"13800138000", 1 + i % 28, 9);
     }
-    CQueryDlg dialog(*context_, 1);
+    CQueryDlg dialog(Context(), 1);
     SetConditions(dialog, false, true, QStringLiteral("138"), true);
     dialog.Search();
-    EXPECT_TRUE(context_->IsBusy());  // the card watch waits while the list is read
+    EXPECT_TRUE(Context().IsBusy());  // the card watch waits while the list is read
     dialog.reject();
     EXPECT_FALSE(dialog.SearchRunning());
-    EXPECT_FALSE(context_->IsBusy());
+    EXPECT_FALSE(Context().IsBusy());
 }
 
 TEST_F(QueryTest, DatesAndTimesReadLeftToRightInAMirroredWindow) {
     SetCurrentLanguage(kArabic);
     ApplyLanguageLook();
-    CQueryDlg dialog(*context_, 1);
+    CQueryDlg dialog(Context(), 1);
     dialog.show();
     QApplication::processEvents();
     EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);

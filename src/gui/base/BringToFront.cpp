@@ -1,4 +1,4 @@
-#include "gui/app/BringToFront.h"
+#include "gui/base/BringToFront.h"
 
 #include <QWidget>
 

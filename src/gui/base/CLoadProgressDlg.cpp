@@ -1,4 +1,4 @@
-#include "gui/app/CLoadProgressDlg.h"
+#include "gui/base/CLoadProgressDlg.h"
 
 #include <QLabel>
 #include <QProgressBar>
