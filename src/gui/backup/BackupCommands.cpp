@@ -14,10 +14,10 @@ namespace {
 
 // The records just backed up are in the store: show them as they are there now.
 void ShowBackupsAfterRun(CMainFrame& frame, AppContext& context, bool switchToBackups) {
-    if (context.store.showingBackup) {
+    if (context.store.ShowingBackup()) {
         frame.ReloadBackupsLater();
     } else if (switchToBackups) {
-        frame.OnCommand(context.store.devType == 1 ? ID_SHOW_BACKUP_1 : ID_SHOW_BACKUP_0);
+        frame.OnCommand(context.store.DevType() == 1 ? ID_SHOW_BACKUP_1 : ID_SHOW_BACKUP_0);
     }
 }
 

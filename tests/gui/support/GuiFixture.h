@@ -52,7 +52,7 @@ protected:
 
     // `restoreWindowState`: the frame takes the state its last window saved, as the program does.
     void StartFrame(bool restoreWindowState = false);
-    // Loads the backups (timer 10) and looks for the card (timer 20), then waits until idle.
+    // Loads the backups (the start-up load) and looks for the card, then waits until idle.
     void LoadEverything();
     // Processes events until `done` holds or `ms` pass.
     static bool WaitFor(const std::function<bool()>& done, int ms = 10000);
@@ -189,7 +189,7 @@ inline void GuiFixture::StartFrame(bool restoreWindowState) {
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
     ApplyLanguageLook();
     context_ = std::make_unique<AppContext>();
-    context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    context_->store.ShowBackups(GetSettingInt("DevType") == 1 ? 1 : 0);
     // The player has tests of its own; here a stand-in shows what it was handed.
     context_->makePlayerPane = [](QWidget* parent) -> std::unique_ptr<IPlayerPane> {
         return std::make_unique<CPlayerPanePlaceholder>(parent);
@@ -201,7 +201,7 @@ inline void GuiFixture::StartFrame(bool restoreWindowState) {
     }
     frame_->show();
     // The test drives the timers itself.
-    frame_->Timer10().stop();
+    frame_->Watch().CancelStartupLoad();
 }
 
 inline bool GuiFixture::WaitFor(const std::function<bool()>& done, int ms) {
@@ -224,10 +224,10 @@ inline bool GuiFixture::WaitIdle(int ms) {
 }
 
 inline void GuiFixture::LoadEverything() {
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
-    frame_->Timer20().stop();
-    frame_->FireTimer(20);
+    frame_->Watch().StopWatchingCard();
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle());
 }
 

@@ -100,7 +100,7 @@ TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
     EXPECT_EQ(count(ID_EMAIL), 1);
     EXPECT_EQ(count(ID_BACKUP), 2);
     EXPECT_EQ(view->BuildDropDownMenu(ID_PLAY, nullptr), nullptr);
-    context_->store.devType = 1;
+    context_->store.ShowBackups(1);
     EXPECT_EQ(count(ID_EXPORT_EXCEL), 2);
     EXPECT_EQ(count(ID_EMAIL), 2);
     EXPECT_EQ(count(ID_BACKUP), 2);
