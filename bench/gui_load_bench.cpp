@@ -24,6 +24,7 @@
 #include "gui/app/AppContext.h"
 #include "gui/app/CLoadProgressDlg.h"
 #include "gui/app/CMainFrame.h"
+#include "gui/app/CardWatch.h"
 #include "gui/device/VolumeWatch.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CRecordListPane.h"

@@ -21,6 +21,7 @@
 #include "core/store/CallRecord.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
+#include "gui/app/CardWatch.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/support/CPlayerPanePlaceholder.h"
