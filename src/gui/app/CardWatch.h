@@ -20,7 +20,8 @@ public:
 
     // Loads the backups a second from now, then watches for the card.
     void Start();
-    // For closing: nothing fires or starts any more.
+    // For closing: no timer fires any more, and no look for the card or reload of the backups
+    // starts.
     void Stop();
 
     // The panes show the card's records again (the command; the caller checks that the program
