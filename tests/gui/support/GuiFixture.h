@@ -201,7 +201,7 @@ inline void GuiFixture::StartFrame(bool restoreWindowState) {
         frame_->RestoreWindowState();
     }
     frame_->show();
-    // The test drives the timers itself.
+    // The test drives the card watch itself.
     frame_->Watch().CancelStartupLoad();
 }
 
