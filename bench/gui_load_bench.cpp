@@ -23,6 +23,7 @@
 #include "core/store/RecordCategory.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
+#include "gui/app/CardWatch.h"
 #include "gui/base/CLoadProgressDlg.h"
 #include "gui/device/VolumeWatch.h"
 #include "gui/views/COrvixView.h"
@@ -124,7 +125,7 @@ struct Program {
         frame->resize(1200, 800);
         frame->show();
         if (!watch) {
-            frame->Timer10().stop();
+            frame->Watch().CancelStartupLoad();
         }
         QApplication::processEvents();
     }
@@ -210,7 +211,7 @@ void BM_LoadCardToFirstList(benchmark::State& state) {
         state.ResumeTiming();
 
         watch.Start();
-        program->frame->FireTimer(20);
+        program->frame->Watch().LookForCardNow();
         while (program->AllList()->GetItemCount() < kRecords || program->context->IsBusy()) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -239,7 +240,7 @@ void BM_SortColumn(benchmark::State& state) {
     Sandbox sandbox(kRecords, false);
     sandbox.Insert();
     Program program;
-    program.frame->FireTimer(20);
+    program.frame->Watch().LookForCardNow();
     while (program.AllList()->GetItemCount() < kRecords || program.context->IsBusy()) {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -297,7 +298,7 @@ void BM_CardInsertedToLoaded(benchmark::State& state) {
         state.PauseTiming();
         auto program = std::make_unique<Program>(true);
         // Started as a user starts it: the backups load, then the card watch runs.
-        while (program->frame->Timer10().isActive() || program->context->IsBusy()) {
+        while (program->frame->Watch().StartupLoadPending() || program->context->IsBusy()) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         // The program's volume watch, told of the fake table's changes.

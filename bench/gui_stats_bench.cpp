@@ -14,7 +14,7 @@ namespace {
 
 void BM_StatsPageShowsFigures(benchmark::State& state) {
     orvix::gui::ViewContext context;
-    context.store.showingBackup = false;
+    context.store.ShowCard(0);
     orvix::test::AppendSampleCalls(context.store.cardRecords, 100000, 5000);
     orvix::gui::CStatsPage page(context);
     page.PeriodChoice()->setCurrentIndex(static_cast<int>(state.range(0)));

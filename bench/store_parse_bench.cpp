@@ -100,8 +100,7 @@ void BM_SingleRead(benchmark::State& state) {
 void BM_ParseIntoRecordsAndCategories(benchmark::State& state) {
     orvix::RecordStore store;
     store.cardLogPath = File().Path();
-    store.cardDrive = 'G';
-    store.devType = 0;
+    store.UseCard('G', 0);
     store.readingCard = true;
     CountingEvents events;
     orvix::RecordLoader::Options options;

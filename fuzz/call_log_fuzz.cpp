@@ -121,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     RecordStore store(fixture.volumes);
     store.SetBackupPath(fixture.backupPath);
-    store.devType = devType;
+    store.ShowBackups(devType);
     Events events(mainWindow);
     RecordLoader::Options options;
     options.inlineLoader = true;
@@ -134,13 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(loader.LoadBackups() == 1);
     } else {
         fuzz::WriteBytes(fixture.cardLog, file);
-        store.cardLogPath = fixture.cardLog.string();
-        store.cardDrive = 'G';
-        store.readingCard = true;
-        FUZZ_CHECK(loader.StartLoader() == 1);
+        FUZZ_CHECK(loader.LoadCard(fixture.cardLog.string(), 'G', devType) == 1);
     }
     loader.WaitForWorkers();
-    FUZZ_CHECK(!store.loaderBusy);
+    FUZZ_CHECK(!store.LoaderBusy());
     FUZZ_CHECK(events.finished == 1);
 
     if (backup) {

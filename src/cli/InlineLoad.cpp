@@ -49,12 +49,8 @@ bool LoadCardInline(RecordStore& store, const fs::path& callLog, char drive, int
         }
         return false;
     }
-    store.cardLogPath = callLog.string();
-    store.cardDrive = drive;
-    store.devType = devType;
-    store.readingCard = true;
     RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
-    loader.StartLoader();
+    loader.LoadCard(callLog.string(), drive, devType);
     const LoadReport report = FinishedLoad(loader);
     if (report.unreadableFiles.empty()) {
         return true;
@@ -72,10 +68,9 @@ std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSou
                                              std::vector<UnreadableLog>* unreadable) {
     if (source.fromBackups) {
         store.SetBackupPath(source.backups.path);
-        store.devType = source.type.value;
+        store.ShowBackups(source.type.value);
         RecordLoader loader(store, nullptr, SystemVolumes(), InlineLoaderOptions());
         loader.LoadBackups();
-        store.showingBackup = true;
         const LoadReport report = FinishedLoad(loader);
         if (unreadable != nullptr) {
             for (const std::string& file : report.unreadableFiles) {
@@ -99,7 +94,7 @@ std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSou
         Fail(callLog.string() + ": " + why);
         return std::nullopt;
     }
-    store.showingBackup = false;
+    store.ShowCard(source.type.value);
     store.BindCardFolder(source.card.drive, source.card.root);
     return BindDriveToFolder(source.card.drive, source.card.root);
 }

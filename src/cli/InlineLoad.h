@@ -29,7 +29,7 @@ bool LoadCardInline(RecordStore& store, const std::filesystem::path& callLog, ch
 
 // The records of the card or the backup folder `source` names, into `store`, and how their stored
 // paths resolve. The store is left as the program leaves it for record commands: the list read
-// is the current one (`showingBackup`), a card's folder bound to its drive letter. nullopt,
+// is the current one (ShowingBackup()), a card's folder bound to its drive letter. nullopt,
 // reported, when the card's call log cannot be read. Backup month files that could not be read go
 // to `unreadable` when it is given. Throws std::bad_alloc when memory ran out.
 std::optional<PathResolver> LoadRecordSource(RecordStore& store, const RecordSourceArgs& source,

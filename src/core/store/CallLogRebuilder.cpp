@@ -145,7 +145,7 @@ void CallLogRebuilder::Run() {
         last = drive;
         events_.RebuildStatusChanged(drive, true);
         if (auto root = NativeCardPath(std::string{drive, ':', '\\'}, volumes_)) {
-            RebuildCard(*root, store_.devType, store_.stopRequested);
+            RebuildCard(*root, store_.DevType(), store_.stopRequested);
         }
     }
     {

@@ -75,7 +75,7 @@ public:
     virtual void RowsAdded(std::vector<PaneRow> /*rows*/) {}
     // Show the view's page `paneId` (1: the category 1 list).
     virtual void ShowPane(int /*paneId*/) {}
-    // `loaderBusy` has just been cleared: the load and its distribution are over.
+    // The store's busy mark has just been cleared: the load and its distribution are over.
     virtual void LoadFinished() {}
 
     // -- The rebuild thread: status pane 2 ("X: " + text 172 while running, empty after).

@@ -44,7 +44,7 @@ std::optional<std::filesystem::path> CardLogOf(const RecordStore& store, const C
 }
 
 std::optional<std::filesystem::path> BackupLogOf(RecordStore& store, const CallRecord& record) {
-    auto path = store.NativePathOf(BackupLogPath(store.BackupPath(), store.devType,
+    auto path = store.NativePathOf(BackupLogPath(store.BackupPath(), store.DevType(),
                                                  record.startTime.year, record.startTime.month));
     if (!path) {
         return std::nullopt;
@@ -54,8 +54,8 @@ std::optional<std::filesystem::path> BackupLogOf(RecordStore& store, const CallR
 
 // The folder whose lock covers the log `record` is written back to.
 std::optional<std::filesystem::path> LockFolderOf(RecordStore& store, const CallRecord& record) {
-    if (store.showingBackup) {
-        auto root = store.NativePathOf(BackupStoreFolder(store.BackupPath(), store.devType));
+    if (store.ShowingBackup()) {
+        auto root = store.NativePathOf(BackupStoreFolder(store.BackupPath(), store.DevType()));
         return root ? std::optional<std::filesystem::path>(*root) : std::nullopt;
     }
     return store.CardRoot(DriveOf(record));
@@ -96,7 +96,7 @@ private:
 
 // The folder a recording of `record` may be removed from.
 std::optional<std::filesystem::path> AllowedRoot(RecordStore& store, const CallRecord& record) {
-    if (store.showingBackup) {
+    if (store.ShowingBackup()) {
         auto root = store.NativePathOf(store.BackupPath());
         return root ? std::optional<std::filesystem::path>(*root) : std::nullopt;
     }
@@ -105,23 +105,23 @@ std::optional<std::filesystem::path> AllowedRoot(RecordStore& store, const CallR
 
 // `deleted` false writes the record back as valid.
 bool WriteDeleted(RecordStore& store, const CallRecord& record, bool deleted) {
-    if (store.showingBackup) {
+    if (store.ShowingBackup()) {
         auto log = BackupLogOf(store, record);
         return log && (deleted ? DeleteBackupRecordOf(*log, record)
                                : RestoreBackupRecordOf(*log, record)) == 1;
     }
     auto log = CardLogOf(store, record);
-    return log && WriteCardRecordByteOf(*log, record, store.devType, kCardValidOffset,
+    return log && WriteCardRecordByteOf(*log, record, store.DevType(), kCardValidOffset,
                                         deleted ? 0 : 1) == 1;
 }
 
 bool WriteMark(RecordStore& store, const CallRecord& record, int value) {
-    if (store.showingBackup) {
+    if (store.ShowingBackup()) {
         auto log = BackupLogOf(store, record);
         return log && MarkBackupRecordOf(*log, record, value) == 1;
     }
     auto log = CardLogOf(store, record);
-    return log && WriteCardRecordByteOf(*log, record, store.devType, kCardMarkOffset,
+    return log && WriteCardRecordByteOf(*log, record, store.DevType(), kCardMarkOffset,
                                         static_cast<uint8_t>(value)) == 1;
 }
 

@@ -12,7 +12,7 @@
 //
 // Results are values; nothing is shown. Records that are not valid records of the current list
 // are left alone. Thread: the one that owns the record lists (the UI thread in the program), never
-// while the loader runs (`loaderBusy`).
+// while the loader runs (the store's LoaderBusy()).
 #include <cstdint>
 #include <span>
 #include <string>

@@ -4,7 +4,7 @@
 // list's listener hears of it, so those holders can drop it. A loader fills the list through
 // Spare() and AppendSpare(): its records live in blocks of many, which spares a large card one
 // allocation per record; a block's memory goes back when the list is cleared or destroyed.
-// Not synchronised: the loader fills a list while `loaderBusy` is set, everyone else uses it on
+// Not synchronised: the loader fills a list while the store is busy, everyone else uses it on
 // the UI thread.
 #include <cstddef>
 #include <cstdlib>

@@ -210,7 +210,7 @@ bool RecordLoader::Stopping() const {
 }
 
 void RecordLoader::CancelCardLoad() {
-    if (store_.loaderBusy && store_.readingCard) {
+    if (store_.LoaderBusy() && store_.readingCard) {
         cardLoadCancelled_ = true;
     }
 }
@@ -264,10 +264,10 @@ void RecordLoader::WaitForWorkers() {
 
 void RecordLoader::DetectCard() {
     // The card watch never runs during a load; should it, the loader's list is left alone.
-    if (store_.rebuildRunning || store_.loaderBusy) {
+    if (store_.rebuildRunning || store_.LoaderBusy()) {
         return;
     }
-    if (store_.devType == 1) {
+    if (store_.DevType() == 1) {
         events_.PhoneBookPageDisabled();
     }
     store_.cardRecords.Clear();
@@ -276,21 +276,41 @@ void RecordLoader::DetectCard() {
     if (!card) {
         return;
     }
-    store_.cardLogPath = card->callLogPath;
-    store_.cardDrive = card->drive;
-    store_.readingCard = true;
-    store_.devType = DeviceTypeOfCard(card->root);
+    const int devType = DeviceTypeOfCard(card->root);
+    ReadCardNext(card->callLogPath, card->drive, devType);
     if (events_.HasMainWindow()) {
-        events_.CardDetected(card->drive, store_.devType);
+        events_.CardDetected(card->drive, devType);
     }
-    events_.DeviceTypeDecided(store_.devType);
+    events_.DeviceTypeDecided(devType);
     StartLoader();
+}
+
+int RecordLoader::LoadCard(std::string callLogPath, char drive, int devType) {
+    if (store_.LoaderBusy()) {
+        return 0;  // the running load reads the card it was given
+    }
+    ReadCardNext(std::move(callLogPath), drive, devType);
+    return StartLoader();
+}
+
+void RecordLoader::ReadCardNext(std::string callLogPath, char drive, int devType) {
+    store_.cardLogPath = std::move(callLogPath);
+    store_.UseCard(drive, devType);
+    store_.readingCard = true;
+}
+
+bool RecordLoader::ShowCard() {
+    if (!store_.ShowingBackup()) {
+        return false;
+    }
+    store_.ShowCard(PhoneBookPresent(store_.CardDrive()) ? 1 : 0);
+    return true;
 }
 
 int RecordLoader::LoadBackups() {
     std::vector<int32_t> months;
     bool found = false;
-    auto folder = NativePath(BackupLogFolder(store_.BackupPath(), store_.devType), volumes_);
+    auto folder = NativePath(BackupLogFolder(store_.BackupPath(), store_.DevType()), volumes_);
     std::error_code ec;
     if (folder) {
         std::filesystem::directory_iterator it(*folder, ec);
@@ -305,12 +325,12 @@ int RecordLoader::LoadBackups() {
         }
     }
     // A running load owns the lists; the backups are not touched until it has ended.
-    if (store_.loaderBusy) {
+    if (store_.LoaderBusy()) {
         return found ? 1 : 0;
     }
     store_.backupRecords.Clear();
     store_.backupMonths.clear();
-    if (store_.devType == 1) {
+    if (store_.DevType() == 1) {
         events_.PhoneBookPageDisabled();
     }
     if (!found) {
@@ -326,7 +346,7 @@ int RecordLoader::LoadBackups() {
 }
 
 int RecordLoader::StartLoader() {
-    if (closing_ || store_.loaderBusy.exchange(true)) {
+    if (closing_ || !store_.MarkLoaderBusy()) {
         return 0;
     }
     cardLoadCancelled_ = false;
@@ -336,7 +356,7 @@ int RecordLoader::StartLoader() {
     }
     std::lock_guard lock(threadsMutex_);
     if (closing_) {
-        store_.loaderBusy = false;
+        store_.MarkLoaderIdle();
         return 0;
     }
     if (loaderThread_.joinable()) {
@@ -345,7 +365,7 @@ int RecordLoader::StartLoader() {
     try {
         loaderThread_ = std::jthread([this] { RunLoader(); });
     } catch (const std::system_error&) {
-        store_.loaderBusy = false;
+        store_.MarkLoaderIdle();
         return 0;
     }
     return 1;
@@ -478,7 +498,7 @@ bool RecordLoader::ReadSource(LoadReport& report) {
         }
         return read != FileRead::kStopped && read != FileRead::kOutOfMemory;
     };
-    const int devType = store_.devType;
+    const int devType = store_.DevType();
     if (store_.readingCard) {
         if (Stopping()) {
             return false;
@@ -487,7 +507,7 @@ bool RecordLoader::ReadSource(LoadReport& report) {
         store_.SetCardLogAsRead(std::nullopt);
         const FileRead read = LoadFile([&] {
             return LoadCardFile(path, static_cast<size_t>(CardRecordSize(devType)),
-                                store_.cardDrive, devType);
+                                store_.CardDrive(), devType);
         });
         noted(read, path);
         return read != FileRead::kStopped;
@@ -509,8 +529,9 @@ bool RecordLoader::ReadSource(LoadReport& report) {
 }
 
 void RecordLoader::RunLoader() {
-    store_.loaderBusy = true;
+    store_.MarkLoaderBusy();
     const bool card = store_.readingCard;
+    const int devType = store_.DevType();
     LoadReport report;
     report.stopped = !ReadSource(report) || Stopping();
     const bool stopped = report.stopped;
@@ -523,15 +544,19 @@ void RecordLoader::RunLoader() {
     }
     events_.ProgressHidden();
 
-    LoadOutcome outcome{card, store_.cardRecords.Empty(), store_.showingBackup};
+    LoadOutcome outcome{card, store_.cardRecords.Empty(), store_.ShowingBackup()};
     bool runStarted = false;
     if (WantsAutomaticBackup(outcome, events_.AutoBackupSetting(), events_.HasMainWindow())) {
-        store_.showingBackup = false;
+        store_.ShowCard(devType);
         runStarted = events_.RunAutomaticBackup();
         std::this_thread::sleep_for(options_.afterBackupWait);
     }
     ShownList shown = ChooseShownList(outcome, runStarted);
-    store_.showingBackup = shown.showingBackup;
+    if (shown.showingBackup) {
+        store_.ShowBackups(devType);
+    } else {
+        store_.ShowCard(devType);
+    }
 
     if (closing_) {
         ReportStopped();
@@ -547,11 +572,13 @@ void RecordLoader::RunLoader() {
 }
 
 void RecordLoader::FinishLoad() {
-    store_.loaderBusy = false;
+    store_.MarkLoaderIdle();
     events_.LoadFinished();
 }
 
 void RecordLoader::DistributeRecords() {
+    // Until the distribution has ended the lists are its own: commands wait.
+    store_.MarkLoaderBusy();
     if (closing_) {
         ReportStopped();
         return;
@@ -584,7 +611,7 @@ void RecordLoader::DistributeRecords() {
 void RecordLoader::Distribute(bool onOwnThread) {
     RecordList& list = store_.CurrentRecordList();
     const int64_t count = static_cast<int64_t>(list.Count());
-    events_.ProgressShown(store_.showingBackup ? LoadSource::kBackups : LoadSource::kCard,
+    events_.ProgressShown(store_.ShowingBackup() ? LoadSource::kBackups : LoadSource::kCard,
                           ClampToInt(count));
     std::vector<PaneRow> rows;
     rows.reserve(std::min<size_t>(kRowBatch, list.Count()));
@@ -628,7 +655,7 @@ void RecordLoader::Distribute(bool onOwnThread) {
 
 bool RecordLoader::CardStillPresent() {
     volumes_.Rescan();
-    return orvix::CardStillPresent(store_.cardDrive, volumes_, options_.space);
+    return orvix::CardStillPresent(store_.CardDrive(), volumes_, options_.space);
 }
 
 bool RecordLoader::PhoneBookPresent(char drive) const {

@@ -1,7 +1,8 @@
 #pragma once
 // Loads the card's call log or the PC backups into the store and distributes the shown list to
-// the category panes, on worker threads. The card watch (UI thread) calls DetectCard() and
-// LoadBackups(); StartLoader() starts the loader thread unless a load is running (`loaderBusy`).
+// the category panes, on worker threads. The card watch (UI thread) calls DetectCard(),
+// LoadBackups() and ShowCard(); StartLoader() starts the loader thread unless a load is running
+// (the store's LoaderBusy()).
 // Lists of more than 1000 records are distributed on a thread of their own. Everything the front
 // end must show arrives through LoaderEvents; see there for the thread of each callback. No
 // setting is read here: the backup path comes from the store; the `AutoBackup` switch and the
@@ -44,7 +45,7 @@ struct LoadReport {
     // are kept). The load ends as a finished one otherwise would.
     bool outOfMemory = false;
     // A stop ended the load or its distribution before the end (nothing more is distributed and
-    // `loaderBusy` stays set).
+    // the store stays marked busy).
     bool stopped = false;
 };
 
@@ -70,12 +71,20 @@ public:
 
     // UI thread: looks for a card (rescanning the volumes) and starts loading it.
     void DetectCard();
+    // Starts loading the card whose call log is `callLogPath` (native), in `drive`, as device
+    // type `devType`, without looking for it; 1 when started, 0 while a load runs.
+    int LoadCard(std::string callLogPath, char drive, int devType);
     // UI thread: collects the backup months and starts loading them; 0 when there is no backup
     // file of the current device type.
     int LoadBackups();
-    // Starts the loader unless `loaderBusy` is set; 1 when started.
+    // Starts the loader unless a load runs; 1 when started.
     int StartLoader();
-    // Empties panes 1..9 and fills them from the current list; see LoaderEvents for the thread.
+    // UI thread, while no load runs: the panes are to show the card's records again, of device
+    // type 1 when the card holds a phone book; false, changing nothing, when they show them
+    // already. DistributeRecords() fills the panes.
+    bool ShowCard();
+    // Empties panes 1..9 and fills them from the current list, marking the store busy until it
+    // is done; see LoaderEvents for the thread.
     void DistributeRecords();
 
     bool CardStillPresent();
@@ -108,6 +117,8 @@ private:
         std::function<const CallRecord*(const uint8_t* raw, int64_t i, CallRecord& spare)>;
 
     void RunLoader();
+    // The card the next load reads.
+    void ReadCardNext(std::string callLogPath, char drive, int devType);
     // Reads the card's call log or the backup months into their list; false when stopped.
     bool ReadSource(LoadReport& report);
     FileRead LoadCardFile(const std::string& path, size_t recordSize, char drive, int devType);

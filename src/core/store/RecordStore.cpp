@@ -24,7 +24,38 @@ RecordStore::~RecordStore() {
 }
 
 RecordList& RecordStore::CurrentRecordList() {
-    return showingBackup ? backupRecords : cardRecords;
+    return showingBackup_ ? backupRecords : cardRecords;
+}
+
+void RecordStore::ShowCard(int devType) {
+    showingBackup_ = false;
+    devType_ = devType;
+}
+
+bool RecordStore::ShowBackups(int devType) {
+    if (showingBackup_ && devType_ == devType) {
+        return false;
+    }
+    showingBackup_ = true;
+    devType_ = devType;
+    return true;
+}
+
+void RecordStore::UseCard(char drive, int devType) {
+    cardDrive_ = drive;
+    devType_ = devType;
+}
+
+void RecordStore::ForgetCard() {
+    cardDrive_ = 0;
+}
+
+bool RecordStore::MarkLoaderBusy() {
+    return !loaderBusy_.exchange(true);
+}
+
+void RecordStore::MarkLoaderIdle() {
+    loaderBusy_ = false;
 }
 
 void RecordStore::ForgetDeleted(RecordList::iterator position) {
@@ -90,7 +121,7 @@ std::optional<std::string> RecordStore::NativePathOf(std::string_view stored) co
 }
 
 std::optional<std::string> RecordStore::RecordingPathOf(std::string_view stored) const {
-    if (showingBackup) {
+    if (showingBackup_) {
         // A link or a look-alike outside the store stays where it is: only its path is returned,
         // and the caller's root check refuses it.
         if (auto located = LocateBackupRecording(stored, BackupPath(), volumes_)) {

@@ -3,9 +3,10 @@
 // contacts for name matching, the backup months, and the flags the loader, the card watch and the
 // record commands share between threads.
 //
-// Threads: the loader fills `cardRecords` or `backupRecords` while `loaderBusy` is set; while it
-// is set nobody else touches the lists (commands refuse, the card watch waits). Everything else
-// runs on the UI thread. Flags are atomics and may be read anywhere.
+// Threads: the loader fills `cardRecords` or `backupRecords` while LoaderBusy(); while it is set
+// nobody else touches the lists (commands refuse, the card watch waits). Everything else runs on
+// the UI thread. Flags are atomics and may be read anywhere. What is shown (the list, the device
+// type, the card's drive) and the busy mark change only through the store's named operations.
 //
 // Lists own their records. Before a record is freed the store tells its observers, on the thread
 // that frees (the UI thread in the program), so list views can drop their pointers first; a record
@@ -54,15 +55,36 @@ public:
     ContactList outlookContacts;
     std::vector<int32_t> backupMonths;  // YYYYMM, ascending once loading starts
 
-    std::atomic<bool> loaderBusy{false};
     std::atomic<bool> stopRequested{false};
     std::atomic<bool> readingCard{false};
-    std::atomic<bool> showingBackup{true};
     std::atomic<bool> rebuildRunning{false};
-    std::atomic<char> cardDrive{0};
-    std::atomic<int> devType{0};
     // Native path of the detected card's CallLog.dat; written before the loader starts.
     std::string cardLogPath;
+
+    // Whether the panes show the backups (else the card's records); the backups at start-up.
+    bool ShowingBackup() const { return showingBackup_; }
+    // The device type (0 or 1) of the records shown or being read.
+    int DevType() const { return devType_; }
+    // The drive letter of the card last found; 0 while there is none.
+    char CardDrive() const { return cardDrive_; }
+    // A load or a distribution runs: it owns the record lists.
+    bool LoaderBusy() const { return loaderBusy_; }
+
+    // The panes show the card's records, read as device type `devType`. UI thread (or the
+    // loader while it runs).
+    void ShowCard(int devType);
+    // The panes show the backups of device type `devType`; false, changing nothing, when they
+    // show those already. UI thread (or the loader while it runs).
+    bool ShowBackups(int devType);
+    // The card in `drive`, of device type `devType`, is the one read and shown from now on.
+    // Before its load starts.
+    void UseCard(char drive, int devType);
+    // The card is forgotten: the card watch looks for one again and loads it anew.
+    void ForgetCard();
+    // A load or a distribution starts; false, changing nothing, when one runs already.
+    bool MarkLoaderBusy();
+    // The load or the distribution has ended.
+    void MarkLoaderIdle();
 
     // What the card's call log held when `cardRecords` were read from it (nothing when it could
     // not be read): a move deletes the call log only while it still holds exactly that.
@@ -113,6 +135,10 @@ private:
     std::optional<FileFingerprint> cardLogAsRead_;
     char boundDrive_ = 0;
     std::filesystem::path boundCardRoot_;
+    std::atomic<bool> showingBackup_{true};
+    std::atomic<int> devType_{0};
+    std::atomic<char> cardDrive_{0};
+    std::atomic<bool> loaderBusy_{false};
 };
 
 }  // namespace orvix

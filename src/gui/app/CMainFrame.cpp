@@ -7,13 +7,14 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QTimer>
 
-#include "core/platform/MountWatcher.h"
 #include "core/platform/VolumeTable.h"
 #include "core/settings/Settings.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CAboutDlg.h"
 #include "gui/app/COrvixApp.h"
+#include "gui/app/CardWatch.h"
 #include "gui/app/FeatureWiring.h"
 #include "gui/app/MenuMnemonics.h"
 #include "gui/app/StatusTexts.h"
@@ -151,23 +152,9 @@ CMainFrame::CMainFrame(AppContext& context, QWidget* parent)
     progressDialog_->setObjectName(QStringLiteral("progressDialog"));
     context_.progressDialog = progressDialog_;
 
-    connect(&timer10_, &QTimer::timeout, this, &CMainFrame::OnTimer10);
-    connect(&timer20_, &QTimer::timeout, this, &CMainFrame::OnTimer20);
-    connect(&timer30_, &QTimer::timeout, this, &CMainFrame::OnTimer30);
-    timer10_.start(1000);
-    // Cards are noticed the moment they are mounted; timer 20 stays for card folders.
-    auto* volumeWatch = new VolumeWatch(SystemMountinfoPath(), true, this);
-    connect(volumeWatch, &VolumeWatch::VolumesChanged, this, [this, volumeWatch] {
-        if (!timer20_.isActive()) {
-            return;  // no card watch now (backups shown on purpose, closing)
-        }
-        if (context_.IsBusy()) {
-            CancelLoadOfRemovedCard();
-            volumeWatch->AskAgainSoon();  // a load runs: look once it has ended
-            return;
-        }
-        OnTimer20();
-    });
+    watch_ = new CardWatch(context_, *view_, this);
+    connect(watch_, &CardWatch::DiskStatusChanged, this, &CMainFrame::ShowDiskStatus);
+    watch_->Start();
 
     WireFeatures(*view_, context_);
     WatchListSorting();
@@ -179,9 +166,7 @@ CMainFrame::~CMainFrame() {
     deviceBridge_ = nullptr;
     // Workers may be waiting on the frame's windows (the automatic backup): they end first.
     context_.StopWorkers();
-    timer10_.stop();
-    timer20_.stop();
-    timer30_.stop();
+    watch_->Stop();
     if (context_.progressDialog == progressDialog_) {
         context_.progressDialog = nullptr;
     }
@@ -292,22 +277,22 @@ void CMainFrame::ResizeStatusPanes() {
 void CMainFrame::ShowCategoryStatus(int paneId, int count) {
     statusCategory_ = paneId;
     statusCount_ = count;
-    SetStatusText(3, CategoryStatusText(paneId, count, context_.store.devType));
+    SetStatusText(3, CategoryStatusText(paneId, count, context_.store.DevType()));
 }
 
 void CMainFrame::ShowFilteredStatus(int paneId, int count, int total) {
     statusCategory_ = paneId;
     statusCount_ = count;
-    SetStatusText(3, CategoryStatusText(paneId, count, context_.store.devType, total));
+    SetStatusText(3, CategoryStatusText(paneId, count, context_.store.DevType(), total));
 }
 
 void CMainFrame::ShowDiskStatus() {
-    const bool backup = context_.store.showingBackup;
+    const bool backup = context_.store.ShowingBackup();
     std::optional<uint64_t> freeBytes;
     std::optional<std::string> place;
     if (backup) {
         place = NativePath(context_.store.BackupPath());
-    } else if (const char drive = context_.store.cardDrive; drive != 0) {
+    } else if (const char drive = context_.store.CardDrive(); drive != 0) {
         if (auto volume = SystemVolumes().ByLetter(drive)) {
             place = volume->mountPoint;
         }
@@ -317,7 +302,7 @@ void CMainFrame::ShowDiskStatus() {
             freeBytes = space->freeBytes;
         }
     }
-    SetStatusText(4, DiskStatusText(backup, freeBytes, context_.store.devType));
+    SetStatusText(4, DiskStatusText(backup, freeBytes, context_.store.DevType()));
 }
 
 void CMainFrame::ShowRebuildStatus(char drive, bool running) {
@@ -401,8 +386,8 @@ void CMainFrame::UpdateMenuChecks() {
         ActionFor(id)->setChecked(LanguageOfCommand(id) == language);
     }
     ActionFor(ID_AUTO_BACKUP)->setChecked(GetSettingInt("AutoBackup") != 0);
-    const bool backup = context_.store.showingBackup;
-    const int devType = context_.store.devType;
+    const bool backup = context_.store.ShowingBackup();
+    const int devType = context_.store.DevType();
     ActionFor(ID_SHOW_CARD)->setChecked(!backup);
     ActionFor(ID_SHOW_BACKUP_0)->setChecked(backup && devType == 0);
     ActionFor(ID_SHOW_BACKUP_1)->setChecked(backup && devType == 1);
@@ -437,9 +422,7 @@ void CMainFrame::OnCommand(int id) {
             return;
         case ID_SYNC_RECORDS:
             if (!Busy()) {
-                context_.store.cardDrive = 0;
-                timer20_.stop();
-                timer20_.start(1000);
+                watch_->LookForCardSoon();
             }
             return;
         case ID_AUTO_BACKUP: {
@@ -450,14 +433,14 @@ void CMainFrame::OnCommand(int id) {
         }
         case ID_SHOW_CARD:
             if (!Busy()) {
-                ShowCardRecords();
+                watch_->ShowCardRecords();
             }
             UpdateMenuChecks();
             return;
         case ID_SHOW_BACKUP_0:
         case ID_SHOW_BACKUP_1:
             if (!Busy()) {
-                ShowBackups(id == ID_SHOW_BACKUP_1 ? 1 : 0);
+                watch_->ShowBackups(id == ID_SHOW_BACKUP_1 ? 1 : 0);
             }
             UpdateMenuChecks();
             return;
@@ -492,141 +475,17 @@ void CMainFrame::SetLanguage(int language) {
     WriteSettingInt("Language", language);
 }
 
-void CMainFrame::ShowCardRecords() {
-    RecordStore& store = context_.store;
-    if (!store.showingBackup) {
-        return;
-    }
-    store.showingBackup = false;
-    store.devType = context_.loader->PhoneBookPresent(store.cardDrive) ? 1 : 0;
-    view_->SetRemarkColumnWidth(store.devType == 1 ? 120 : 0);
-    view_->SetDeviceName(SettingText(store.devType == 1 ? "Device2" : "Device"));
-    if (store.devType == 1 && context_.cardDetected) {
-        context_.cardDetected(store.cardDrive, 1);
-    }
-    ShowDiskStatus();
-    // The distribution clears the flag when it is done; until then commands wait.
-    store.loaderBusy = true;
-    context_.loader->DistributeRecords();
-}
-
-void CMainFrame::ShowBackups(int devType) {
-    RecordStore& store = context_.store;
-    if (store.showingBackup && store.devType == devType) {
-        return;
-    }
-    store.showingBackup = true;
-    store.devType = devType;
-    ShowDiskStatus();
-    view_->SetRemarkColumnWidth(devType == 1 ? 120 : 0);
-    view_->SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
-    WriteSettingInt("DevType", devType);
-    timer20_.stop();
-    timer30_.stop();
-    timer30_.start(1000);
-}
-
 void CMainFrame::ReloadBackupsLater() {
-    if (!context_.store.showingBackup) {
-        return;
-    }
-    timer20_.stop();
-    timer30_.stop();
-    timer30_.start(1000);
-    ShowDiskStatus();
+    watch_->ReloadBackupsLater();
 }
 
 void CMainFrame::RefreshCurrentList() {
-    if (context_.store.showingBackup) {
-        timer20_.stop();
-        timer30_.stop();
-        timer30_.start(1000);
-    } else {
-        context_.store.cardDrive = 0;
-        timer20_.stop();
-        timer20_.start(1000);
-    }
-    ShowDiskStatus();
-}
-
-void CMainFrame::FireTimer(int id) {
-    switch (id) {
-        case 10:
-            OnTimer10();
-            break;
-        case 20:
-            OnTimer20();
-            break;
-        case 30:
-            OnTimer30();
-            break;
-        default:
-            break;
-    }
-}
-
-void CMainFrame::OnTimer10() {
-    if (context_.IsBusy()) {
-        return;  // a load started first: try again a second later
-    }
-    timer10_.stop();
-    context_.loader->LoadBackups();
-    timer20_.start(2000);
-}
-
-void CMainFrame::CancelLoadOfRemovedCard() {
-    if (context_.store.loaderBusy && context_.store.readingCard && context_.store.cardDrive != 0 &&
-        !context_.loader->CardStillPresent()) {
-        context_.loader->CancelCardLoad();
-    }
-}
-
-void CMainFrame::OnTimer20() {
-    if (context_.IsBusy() || closing_) {
-        if (!closing_) {
-            CancelLoadOfRemovedCard();
-        }
-        return;
-    }
-    RecordStore& store = context_.store;
-    if (store.cardDrive != 0 && !context_.loader->CardStillPresent()) {
-        store.cardDrive = 0;
-        if (store.showingBackup) {
-            context_.loader->DetectCard();
-            return;
-        }
-        // The player let go of the card's rows; what it played must not go on sounding.
-        view_->PlayerPane()->Clear();
-        context_.bridge.ClearRecordPanes();
-        store.showingBackup = true;
-        ReloadBackupsLater();
-        if (context_.cardRemoved) {
-            context_.cardRemoved(store.devType);
-        }
-    }
-    if (store.cardDrive != 0 && !store.cardRecords.Empty()) {
-        return;
-    }
-    context_.loader->DetectCard();
-}
-
-void CMainFrame::OnTimer30() {
-    if (context_.IsBusy() || closing_) {
-        return;  // fires again a second later
-    }
-    context_.bridge.ClearRecordPanes();
-    context_.loader->LoadBackups();
-    timer30_.stop();
-    timer20_.stop();
-    timer20_.start(2000);
+    watch_->RefreshCurrentList();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    closing_ = true;
+    watch_->Stop();
     context_.store.stopRequested = true;
-    timer10_.stop();
-    timer20_.stop();
-    timer30_.stop();
     // Workers end before the windows they report to.
     context_.StopWorkers();
     SaveWindowState();
@@ -718,7 +577,7 @@ void CMainFrame::OnLoadFinished() {
     // until the card's records are in or the user has picked another page.
     if (pageToRestore_ >= 0) {
         view_->ShowPane(pageToRestore_);
-        if (!context_.store.showingBackup) {
+        if (!context_.store.ShowingBackup()) {
             pageToRestore_ = -1;
         }
     }

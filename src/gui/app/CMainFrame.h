@@ -1,11 +1,9 @@
 #pragma once
 // The single top-level window: hosts the record view, the menus (File, Language, Tools, Help)
-// with their command ids, the five-pane status bar, the load progress window, and the three
-// timers that drive the store: 10 loads the backups after start, 20 watches for the card every
-// two seconds, 30 reloads the backups after a switch. Closing stops every worker and waits for it.
+// with their command ids, the five-pane status bar, the load progress window, and the card watch
+// that decides which records are shown (CardWatch). Closing stops every worker and waits for it.
 // UI thread only.
 #include <QMainWindow>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <map>
@@ -20,6 +18,7 @@ class QMenu;
 namespace orvix::gui {
 
 class AppContext;
+class CardWatch;
 class CLoadProgressDlg;
 class COrvixView;
 class DeviceNotifyBridge;
@@ -32,6 +31,7 @@ public:
 
     COrvixView* View() const { return view_; }
     CLoadProgressDlg* ProgressDialog() const override { return progressDialog_; }
+    CardWatch& Watch() const { return *watch_; }
 
     void ShowCategoryStatus(int paneId, int count) override;
     void ShowFilteredStatus(int paneId, int count, int total) override;
@@ -59,11 +59,6 @@ public:
     void UpdateMenuChecks();
 
     QString StatusText(int pane) const;
-    // Runs the handler of timer 10, 20 or 30 now (tests).
-    void FireTimer(int id);
-    QTimer& Timer10() { return timer10_; }
-    QTimer& Timer20() { return timer20_; }
-    QTimer& Timer30() { return timer30_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -72,14 +67,7 @@ protected:
 private:
     void BuildMenus();
     void BuildStatusBar();
-    void OnTimer10();
-    void OnTimer20();
-    // A card pulled while its records load: the load ends, its partial list is not shown.
-    void CancelLoadOfRemovedCard();
-    void OnTimer30();
     void SetLanguage(int language);
-    void ShowBackups(int devType);
-    void ShowCardRecords();
     bool Busy();
     void ResizeStatusPanes();
     // A pane's text; the panes share the width again by their new texts.
@@ -99,15 +87,12 @@ private:
     int statusCount_ = 0;
     bool rebuildRunning_ = false;
     char rebuildDrive_ = 0;
-    bool closing_ = false;
     // The sorting each list (by category) had last; a reload drops a list's sorting, this
     // brings it back.
     std::map<int, ListSort> keptSorting_;
     // The page of the last session, shown again once the first load has picked its own.
     int pageToRestore_ = -1;
-    QTimer timer10_;
-    QTimer timer20_;
-    QTimer timer30_;
+    CardWatch* watch_ = nullptr;
     DeviceNotifyBridge* deviceBridge_ = nullptr;
 };
 

@@ -34,7 +34,7 @@ COrvixApp* COrvixApp::Instance() {
 }
 
 int COrvixApp::DevType() const {
-    return context_ ? context_->store.devType.load() : 0;
+    return context_ ? context_->store.DevType() : 0;
 }
 
 QString COrvixApp::MainTitle() {
@@ -60,7 +60,8 @@ bool COrvixApp::InitInstance() {
     SystemVolumes().SetCardFoldersSetting(GetSettingString("CardFolders"));
     QtAudioSink::Install();
     context_ = std::make_unique<AppContext>();
-    context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    // The backups of the device type kept from last time, until a card is found.
+    context_->store.ShowBackups(GetSettingInt("DevType") == 1 ? 1 : 0);
     ApplyLanguageLook();
     ApplySkin();
 

@@ -185,8 +185,8 @@ void StoreBridge::DiskStatusChanged() {
 }
 
 void StoreBridge::PanesCleared() {
-    panesList_ = static_cast<int>(context_.store.showingBackup ? RecordListId::kBackup
-                                                               : RecordListId::kCard);
+    panesList_ = static_cast<int>(context_.store.ShowingBackup() ? RecordListId::kBackup
+                                                                 : RecordListId::kCard);
     const uint64_t generation = generation_;
     DropNewRows();
     Post([this, generation] {
@@ -210,7 +210,7 @@ void StoreBridge::ClearRecordPanes() {
 void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
     // The panes keep only the records; their cells are made when shown.
     const uint64_t generation = generation_;
-    const int devType = context_.store.devType;
+    const int devType = context_.store.DevType();
     std::array<std::vector<quintptr>, 10> paneRows;
     std::vector<RecordFileJob> jobs;
     jobs.reserve(rows.size());

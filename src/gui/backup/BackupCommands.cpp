@@ -13,10 +13,10 @@ namespace {
 
 // The records just backed up are in the store: show them as they are there now.
 void ShowBackupsAfterRun(ViewContext& context, bool switchToBackups) {
-    if (context.store.showingBackup) {
+    if (context.store.ShowingBackup()) {
         context.host->ReloadBackupsLater();
     } else if (switchToBackups) {
-        context.host->SwitchToBackups(context.store.devType);
+        context.host->SwitchToBackups(context.store.DevType());
     }
 }
 

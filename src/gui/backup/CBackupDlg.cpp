@@ -222,7 +222,7 @@ void CBackupDlg::Start() {
     RecordStore& store = context_.store;
     BackupRunSettings settings;
     settings.backupPath = path_->text().toStdString();
-    settings.devType = store.devType;
+    settings.devType = store.DevType();
     settings.move = afterBackup_->currentIndex() == kMoveItem;
     settings.cardLogPath = store.cardLogPath;
     settings.backupRecords = &store.backupRecords;

@@ -56,7 +56,7 @@ void MailSender::Send(bool asRecorded) {
     }
     MailJob job;
     job.asRecorded = asRecorded;
-    job.devType = context_.store.devType;
+    job.devType = context_.store.DevType();
     job.cacheFolder = MailCacheFolder();
     for (int row : list->GetSelectedRows()) {
         if (const auto* record = reinterpret_cast<const CallRecord*>(list->GetItemData(row))) {

@@ -197,7 +197,7 @@ bool CStatsPage::Refresh() {
     outOfDate_ = false;
     RecordStore& store = context_.store;
     const RecordList& records = store.CurrentRecordList();
-    source_ = {store.showingBackup, records.Count()};
+    source_ = {store.ShowingBackup(), records.Count()};
     const ContactList& contacts = store.outlookContacts;
     const StatisticsOptions options = Options();
     figures_ = ComputeCallStatistics(records, options, [&contacts](std::u16string_view number) {
@@ -219,8 +219,8 @@ void CStatsPage::RefreshIfOutOfDate() {
         return;
     }
     const RecordStore& store = context_.store;
-    const Source now{store.showingBackup,
-                     store.showingBackup ? store.backupRecords.Count() : store.cardRecords.Count()};
+    const Source now{store.ShowingBackup(), store.ShowingBackup() ? store.backupRecords.Count()
+                                                                  : store.cardRecords.Count()};
     if (outOfDate_ || now != source_) {
         Refresh();
     }

@@ -198,7 +198,7 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
                 }
             });
 
-    const int devType = context_.store.devType;
+    const int devType = context_.store.DevType();
     SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
     SetRemarkColumnWidth(devType == 1 ? 120 : 0);
     devicePage_->setText(Lang(6));
@@ -261,7 +261,7 @@ QToolBar* COrvixView::MakeToolBar(const std::vector<ToolButton>& buttons) {
 
 QMenu* COrvixView::BuildDropDownMenu(int id, QWidget* parent) {
     std::vector<std::pair<int, int>> items;  // text, command
-    const bool devType1 = context_.store.devType == 1;
+    const bool devType1 = context_.store.DevType() == 1;
     switch (id) {
         case ID_BACKUP:
             items = {{99, ID_BACKUP}, {194, ID_BACKUP_SELECTED}};
@@ -420,7 +420,7 @@ void COrvixView::ApplyLanguage() {
     player_->ApplyLanguage();
     panes_[10]->RefreshTexts();
     AnnounceLanguage(stats_);
-    tree_->RelabelNodes(context_.store.devType);
+    tree_->RelabelNodes(context_.store.DevType());
     RetextAccessibleNames();
     // A new direction mirrors the splitters only once they place their parts again.
     for (QSplitter* splitter : {mainSplitter_, listSplitter_}) {
@@ -453,7 +453,7 @@ void COrvixView::SetDeviceName(const QString& name) {
 }
 
 QWidget* COrvixView::DevicePage() const {
-    QWidget* page = devicePages_[context_.store.devType == 1 ? 1 : 0];
+    QWidget* page = devicePages_[context_.store.DevType() == 1 ? 1 : 0];
     return page != nullptr ? page : devicePage_;
 }
 

@@ -58,7 +58,7 @@ CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
             prepareTimer_->start();
         }
     });
-    source_.Use(context_.store.devType, CurrentLanguage());
+    source_.Use(context_.store.DevType(), CurrentLanguage());
     list_->SetRowSource(&source_);
     list_->setObjectName(QStringLiteral("1001"));
     filterBox_->setObjectName(QStringLiteral("filterBox"));
@@ -137,7 +137,7 @@ void CRecordListPane::SetRemarkColumnWidth(int width) {
 }
 
 bool CRecordListPane::WantsNote(const CallRecord& record) const {
-    return WantsRecordingNote(record, context_.store.devType);
+    return WantsRecordingNote(record, context_.store.DevType());
 }
 
 void CRecordListPane::AddRecord(CallRecord* record) {
@@ -152,7 +152,7 @@ void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool r
         return;
     }
     // Rows already listed follow a changed language or device at once, as the new ones do.
-    if (source_.Use(context_.store.devType, CurrentLanguage()) && list_->GetItemCount() > 0) {
+    if (source_.Use(context_.store.DevType(), CurrentLanguage()) && list_->GetItemCount() > 0) {
         list_->RedrawItems(0, list_->GetItemCount() - 1);
     }
     // A record at the address of one that has gone is searched by its own texts.
@@ -195,7 +195,7 @@ void CRecordListPane::RequestFacts(const std::vector<quintptr>& records) {
 }
 
 void CRecordListPane::ApplyFileInfo(const std::vector<const CallRecord*>& records) {
-    if (Filtered() && !records.empty() && context_.store.devType == 1) {
+    if (Filtered() && !records.empty() && context_.store.DevType() == 1) {
         // Notes read now may hold the words.
         ApplyFilter(false);
     }
@@ -222,7 +222,7 @@ void CRecordListPane::RefreshTexts() {
     }
     filterBox_->setPlaceholderText(Lang(250));
     filterBox_->setToolTip(Lang(251));
-    source_.Use(context_.store.devType, CurrentLanguage());
+    source_.Use(context_.store.DevType(), CurrentLanguage());
     source_.ForgetSearchTexts();
     PrepareSearchTextsFrom(0);
     if (Filtered()) {
@@ -374,7 +374,7 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
 QMenu* CRecordListPane::BuildContextMenu(QWidget* parent) {
     auto* menu = new QMenu(parent);
     const bool nothingSelected = list_->GetSelectedCount() == 0;
-    const bool devType1 = context_.store.devType == 1;
+    const bool devType1 = context_.store.DevType() == 1;
     auto available = [this](int id) {
         return context_.pages == nullptr || context_.pages->HasCommand(id);
     };

@@ -108,7 +108,7 @@ public:
 
     // A load is running or its reports have not all reached the panes yet, or another worker
     // that reads the record lists runs (the query). Commands refuse and timers wait meanwhile.
-    virtual bool IsBusy() const { return store.loaderBusy || listReaders_ > 0; }
+    virtual bool IsBusy() const { return store.LoaderBusy() || listReaders_ > 0; }
     // Any thread.
     void AddListReader() { ++listReaders_; }
     void RemoveListReader() { --listReaders_; }

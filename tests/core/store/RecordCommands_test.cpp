@@ -63,8 +63,7 @@ public:
                 store.cardRecords.Append(std::move(record));
             }
         }
-        store.devType = devType_;
-        store.showingBackup = false;
+        store.ShowCard(devType_);
     }
     std::string Log() const { return ReadBytes(root / "CallLog.dat"); }
     std::vector<CallRecord*> OfType(int32_t callType) {
@@ -305,12 +304,12 @@ TEST(RecordCommandsTest, FailedWritesAreReportedAndOtherListsAreLeftAlone) {
     CallRecord* second = std::next(card.store.cardRecords.begin())->get();
 
     // A record of a list that is not shown is not the store's to change.
-    card.store.showingBackup = true;
+    card.store.ShowBackups(card.store.DevType());
     EXPECT_FALSE(SetMark(card.store, *first, true).found);
     EXPECT_EQ(first->marked, 0);
     EXPECT_EQ(DeleteRecords(card.store, std::vector<CallRecord*>{first}).records[0].outcome,
               DeleteOutcome::kNotFound);
-    card.store.showingBackup = false;
+    card.store.ShowCard(card.store.DevType());
 
     // The call log lost its second record: that write fails and says so.
     const std::string log = card.Log();
@@ -383,7 +382,7 @@ TEST(RecordCommandsTest, ACardFolderBoundToItsLetterIsWrittenLikeAVolume) {
                          record.get(), 'G');
         store.cardRecords.Append(std::move(record));
     }
-    store.showingBackup = false;
+    store.ShowCard(0);
     std::vector<CallRecord*> records;
     for (auto& r : store.cardRecords) {
         records.push_back(r.get());
@@ -476,7 +475,7 @@ TEST(RecordCommandsTest, BackupRecordsOfLongNumbersAreMarkedAndDeleted) {
         test::StoreSandbox sandbox;
         RecordStore store(sandbox.Volumes());
         store.SetBackupPath(sandbox.BackupPath());
-        store.devType = call.devType;
+        store.ShowBackups(call.devType);
         const auto copy =
             std::filesystem::path(sandbox.BackupPath()) / "VeskDeviceBackup/201108/x.wav";
         test::WriteFileBytes(copy, test::WavStubBytes(5000));
@@ -528,7 +527,7 @@ TEST(RecordCommandsTest, ADeleteThatCannotWriteItsRecordKeepsTheRecording) {
         std::swap_ranges(changed.begin() + 128, changed.begin() + 2 * 128, changed.begin());
         if (backup) {
             card.store.SetBackupPath(card.sandbox.BackupPath());
-            card.store.showingBackup = true;
+            card.store.ShowBackups(card.store.DevType());
             recording =
                 std::filesystem::path(card.sandbox.BackupPath()) / "VeskDeviceBackup/201105/a.wav";
             std::vector<CallRecord> records = {test::MakeBackupRecord(0, 2, u"D:\\", 2011, 5),

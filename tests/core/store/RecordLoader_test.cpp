@@ -39,7 +39,7 @@ public:
     }
     void DeviceTypeDecided(int devType) override {
         std::lock_guard lock(mutex_);
-        deviceTypes.push_back({devType, store_.loaderBusy.load()});
+        deviceTypes.push_back({devType, store_.LoaderBusy()});
     }
     void ProgressShown(LoadSource source, int total) override {
         std::lock_guard lock(mutex_);
@@ -208,12 +208,12 @@ TEST_F(RecordLoaderTest, LoadsTheCardAndDistributesIt) {
     loader.WaitForWorkers();
 
     const char drive = sandbox.LetterOf(card);
-    EXPECT_EQ(store.cardDrive, drive);
-    EXPECT_EQ(store.devType, 0);
+    EXPECT_EQ(store.CardDrive(), drive);
+    EXPECT_EQ(store.DevType(), 0);
     EXPECT_EQ(events.deviceTypes, (std::vector<std::pair<int, bool>>{{0, false}}));
     EXPECT_TRUE(store.readingCard);
-    EXPECT_FALSE(store.showingBackup);
-    EXPECT_FALSE(store.loaderBusy);
+    EXPECT_FALSE(store.ShowingBackup());
+    EXPECT_FALSE(store.LoaderBusy());
     EXPECT_EQ(events.detected, (std::vector<std::pair<char, int>>{{drive, 0}}));
 
     ASSERT_EQ(store.cardRecords.Count(), 2u);
@@ -342,22 +342,22 @@ TEST_F(RecordLoaderTest, CardWithoutValidRecordsFallsBackToTheBackups) {
     test::WriteFileBytes(card / "CallLog.dat", test::Concat({test::Type0Record(e)}));
     RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
 
-    store.showingBackup = true;  // already on the backups: nothing is distributed
+    store.ShowBackups(0);  // already on the backups: nothing is distributed
     loader.DetectCard();
     ASSERT_TRUE(events.WaitFinished(1));
     loader.WaitForWorkers();
     EXPECT_TRUE(store.cardRecords.Empty());
-    EXPECT_TRUE(store.showingBackup);
+    EXPECT_TRUE(store.ShowingBackup());
     EXPECT_EQ(events.panesCleared, 0);
     EXPECT_TRUE(events.shown.empty());  // the file is skipped before any progress
     EXPECT_FALSE(std::filesystem::exists(card / "201108"));
 
-    store.showingBackup = false;  // was on the card: the backups are distributed again
+    store.ShowCard(0);  // was on the card: the backups are distributed again
     store.backupRecords.Append(std::make_unique<CallRecord>(test::MakeBackupRecord(0, 2, u"/b")));
     loader.DetectCard();
     ASSERT_TRUE(events.WaitFinished(2));
     loader.WaitForWorkers();
-    EXPECT_TRUE(store.showingBackup);
+    EXPECT_TRUE(store.ShowingBackup());
     EXPECT_EQ(events.panesCleared, 1);
     ASSERT_EQ(events.rows.size(), 1u);
     EXPECT_EQ(events.rows[0].record, store.backupRecords.begin()->get());
@@ -375,7 +375,7 @@ TEST_F(RecordLoaderTest, BackupsLoadMonthByMonthInAscendingOrder) {
     test::WriteFileBytes(sandbox.BackupLogFile(0, 201101).parent_path() / "notes.txt", "x");
 
     RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
-    store.showingBackup = false;
+    store.ShowCard(0);
     ASSERT_EQ(loader.LoadBackups(), 1);
     ASSERT_TRUE(events.WaitFinished());
     loader.WaitForWorkers();
@@ -389,7 +389,7 @@ TEST_F(RecordLoaderTest, BackupsLoadMonthByMonthInAscendingOrder) {
     const CallRecord& nov = **store.backupRecords.begin();
     EXPECT_EQ(nov.index, 1);
     EXPECT_EQ(FieldText(nov.name), std::u16string(36, u'N'));
-    EXPECT_TRUE(store.showingBackup);
+    EXPECT_TRUE(store.ShowingBackup());
     EXPECT_FALSE(store.readingCard);
     // The skipped record still counts in the progress of its file.
     EXPECT_EQ(events.shown[0], std::make_pair(LoadSource::kBackups, 2));
@@ -397,7 +397,7 @@ TEST_F(RecordLoaderTest, BackupsLoadMonthByMonthInAscendingOrder) {
     EXPECT_EQ(events.texts[0], "1/2");
     EXPECT_EQ(events.texts[1], "G:\\201108\\20110810093015-I-0123456789.wav 2/2");
 
-    store.devType = 1;  // the other device type's store: one month
+    store.ShowBackups(1);  // the other device type's store: one month
     ASSERT_EQ(loader.LoadBackups(), 1);
     ASSERT_TRUE(events.WaitFinished(2));
     loader.WaitForWorkers();
@@ -419,13 +419,13 @@ TEST_F(RecordLoaderTest, DistributionMovesToItsOwnThreadAbove1000Records) {
                 std::make_unique<CallRecord>(test::MakeBackupRecord(int(i), 2, u"/b")));
         }
         (*store.backupRecords.begin())->rawRecord[0] = 0;  // lowers the total shown
-        store.showingBackup = true;
-        store.loaderBusy = true;
+        store.ShowBackups(0);
+        store.MarkLoaderBusy();
         store.stopRequested = true;  // cleared when the thread starts
         loader.DistributeRecords();
         ASSERT_TRUE(log.WaitFinished());
         loader.WaitForWorkers();
-        EXPECT_FALSE(store.loaderBusy);
+        EXPECT_FALSE(store.LoaderBusy());
         ASSERT_FALSE(log.rowThreads.empty());
         bool here = log.rowThreads.front() == std::this_thread::get_id();
         EXPECT_EQ(here, count == 1000);
@@ -440,9 +440,9 @@ TEST_F(RecordLoaderTest, DistributionMovesToItsOwnThreadAbove1000Records) {
 TEST_F(RecordLoaderTest, WithoutMainWindowNothingIsDistributed) {
     events.mainWindow = false;
     RecordLoader loader(store, &events, sandbox.Volumes(), FastOptions());
-    store.loaderBusy = true;
+    store.MarkLoaderBusy();
     loader.DistributeRecords();
-    EXPECT_FALSE(store.loaderBusy);
+    EXPECT_FALSE(store.LoaderBusy());
     EXPECT_EQ(events.panesCleared, 0);
     EXPECT_EQ(events.finished, 1);
 }
@@ -461,7 +461,7 @@ TEST_F(RecordLoaderTest, AutomaticBackupDecidesTheShownList) {
         loader.DetectCard();
         ASSERT_TRUE(events.WaitFinished(++finished));
         loader.WaitForWorkers();
-        EXPECT_EQ(store.showingBackup, runStarted);
+        EXPECT_EQ(store.ShowingBackup(), runStarted);
     }
     EXPECT_EQ(events.backupAsked, 2);
 }
@@ -476,7 +476,7 @@ TEST_F(RecordLoaderTest, StopLeavesTheLoadUnfinished) {
         loader.DetectCard();
         loader.WaitForWorkers();
     }
-    EXPECT_TRUE(store.loaderBusy);
+    EXPECT_TRUE(store.LoaderBusy());
     EXPECT_TRUE(store.cardRecords.Empty());
     EXPECT_EQ(events.finished, 0);
 }
@@ -555,7 +555,7 @@ TEST_F(RecordLoaderTest, StopEndsALoadAtItsNextCheckAndWaitsForIt) {
         // Nothing runs any more, and the load was left unfinished.
         EXPECT_TRUE(loader.LastLoadReport().stopped);
         EXPECT_EQ(log.finished, 0);
-        EXPECT_TRUE(cardStore.loaderBusy);
+        EXPECT_TRUE(cardStore.LoaderBusy());
         EXPECT_LT(log.rows.size(), size_t(c.records));
         if (c.hold == Hold::kProgress) {
             EXPECT_LT(cardStore.cardRecords.Count(), size_t(c.records));
@@ -563,9 +563,9 @@ TEST_F(RecordLoaderTest, StopEndsALoadAtItsNextCheckAndWaitsForIt) {
         if (c.hold != Hold::kRows) {
             EXPECT_EQ(log.panesCleared, 0);
         }
-        cardStore.loaderBusy = false;
+        cardStore.MarkLoaderIdle();
         EXPECT_EQ(loader.StartLoader(), 0);
-        EXPECT_FALSE(cardStore.loaderBusy);
+        EXPECT_FALSE(cardStore.LoaderBusy());
     }
 }
 
@@ -601,7 +601,7 @@ TEST_F(RecordLoaderTest, CancelledCardLoadEndsWithoutItsPartialList) {
         loader.WaitForWorkers();
 
         EXPECT_TRUE(loader.LastLoadReport().stopped);
-        EXPECT_FALSE(cardStore.loaderBusy);
+        EXPECT_FALSE(cardStore.LoaderBusy());
         EXPECT_EQ(log.rows.size(), rowsBeforeCancel);  // nothing handed over after the cancel
         EXPECT_LT(log.rows.size(), size_t(c.records));
         EXPECT_EQ(log.panesCleared, c.panesClearedBefore + 1);

@@ -71,7 +71,7 @@ struct CardStore {
             ParseType0Record(raws[i], r.get(), drive);
             store.cardRecords.Append(std::move(r));
         }
-        store.showingBackup = false;
+        store.ShowCard(0);
     }
     std::string PathOf(const char* name) const { return std::string{drive} + ":\\201108\\" + name; }
     CallRecord* At(size_t position) {
@@ -90,9 +90,9 @@ struct CardStore {
 
 TEST(RecordStoreTest, CurrentListFollowsShowingBackup) {
     RecordStore store;
-    EXPECT_TRUE(store.showingBackup);  // as after start-up
+    EXPECT_TRUE(store.ShowingBackup());  // as after start-up
     EXPECT_EQ(&store.CurrentRecordList(), &store.backupRecords);
-    store.showingBackup = false;
+    store.ShowCard(0);
     EXPECT_EQ(&store.CurrentRecordList(), &store.cardRecords);
 }
 

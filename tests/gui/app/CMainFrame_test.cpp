@@ -46,7 +46,7 @@ TEST_F(MainFrameTest, CardRecordsReachThePanesOfTheirCategories) {
     LoadEverything();
 
     EXPECT_EQ(context_->store.cardRecords.Count(), 9u);
-    EXPECT_FALSE(context_->store.showingBackup);
+    EXPECT_FALSE(context_->store.ShowingBackup());
     const std::pair<int, int> expected[] = {{1, 8}, {2, 1}, {3, 3}, {4, 2}, {5, 1},
                                             {6, 1}, {7, 2}, {8, 2}, {9, 0}, {10, 0}};
     for (const auto& [category, rows] : expected) {
@@ -142,9 +142,9 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
               View()->Pane(1)->mapTo(View(), QPoint()).x());
     EXPECT_EQ(View()->TreePane()->width(), 260);
 
-    context_->store.loaderBusy = true;  // a load runs: the command only tells so
+    context_->store.MarkLoaderBusy();  // a load runs: the command only tells so
     frame_->OnCommand(ID_LANG_ENGLISH);
-    context_->store.loaderBusy = false;
+    context_->store.MarkLoaderIdle();
     EXPECT_EQ(CurrentLanguage(), kArabic);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, Lang(159));
@@ -160,24 +160,24 @@ TEST_F(MainFrameTest, RemovingTheCardBringsBackTheBackups) {
     WriteBackupLog(0, 201108, backups);
     const auto card = MakeCard(0, EveryType());
     StartFrame();
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(context_->store.showingBackup);
+    EXPECT_TRUE(context_->store.ShowingBackup());
     EXPECT_EQ(Rows(2), 3);
 
     ListCards({card});
-    frame_->FireTimer(20);
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle());
-    EXPECT_FALSE(context_->store.showingBackup);
+    EXPECT_FALSE(context_->store.ShowingBackup());
     EXPECT_EQ(Rows(1), 8);
     EXPECT_EQ(Rows(2), 1);
 
     ListCards({});
-    frame_->FireTimer(20);  // the card is gone: panes emptied, backups reloaded by timer 30
-    EXPECT_TRUE(context_->store.showingBackup);
-    EXPECT_EQ(context_->store.cardDrive, 0);
-    EXPECT_TRUE(frame_->Timer30().isActive());
-    frame_->FireTimer(30);
+    frame_->Watch().LookForCardNow();  // the card is gone: panes emptied, backups reloaded soon
+    EXPECT_TRUE(context_->store.ShowingBackup());
+    EXPECT_EQ(context_->store.CardDrive(), 0);
+    EXPECT_TRUE(frame_->Watch().BackupReloadPending());
+    frame_->Watch().ReloadBackupsNow();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Rows(1), 3);
     EXPECT_EQ(Rows(2), 3);
@@ -208,11 +208,11 @@ TEST_F(MainFrameTest, AutomaticBackupToggleAndViewChecks) {
     EXPECT_NE(SettingsText().find("AutoBackup=1"), std::string::npos);
     EXPECT_TRUE(frame_->ActionFor(ID_SHOW_BACKUP_0)->isChecked());
     frame_->OnCommand(ID_SHOW_BACKUP_1);
-    EXPECT_EQ(context_->store.devType, 1);
+    EXPECT_EQ(context_->store.DevType(), 1);
     EXPECT_TRUE(frame_->ActionFor(ID_SHOW_BACKUP_1)->isChecked());
     EXPECT_NE(SettingsText().find("DevType=1"), std::string::npos);
     EXPECT_EQ(View()->TreePane()->NodeOf(0)->text(0), QStringLiteral("Tandro"));
-    EXPECT_TRUE(frame_->Timer30().isActive());
+    EXPECT_TRUE(frame_->Watch().BackupReloadPending());
     // The frame registers the card repair and the backup folder itself.
     EXPECT_TRUE(frame_->ActionFor(ID_BACKUP_FOLDER)->isVisible());
     EXPECT_TRUE(frame_->ActionFor(ID_REPAIR_DATABASE)->isVisible());

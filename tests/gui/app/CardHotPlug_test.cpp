@@ -9,8 +9,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Far below the minute timer 20 is slowed to, so only the mount watch can have noticed the card;
-// how fast it notices is the card mount benchmark's figure, not a busy test machine's.
+// Far below the minute the card watch is slowed to, so only the mount watch can have noticed the
+// card; how fast it notices is the card mount benchmark's figure, not a busy test machine's.
 constexpr int kNoticeMs = 5000;
 
 const char* kRootOnly = "22 1 8:1 / / rw - ext4 /dev/sda1 rw\n";
@@ -26,9 +26,9 @@ protected:
     void StartWatching() {
         dir_.Write("mountinfo", kRootOnly);
         StartFrame();
-        frame_->FireTimer(10);
+        frame_->Watch().StartupLoadNow();
         ASSERT_TRUE(WaitIdle());
-        frame_->Timer20().start(60000);
+        frame_->Watch().WatchCardEvery(60000);
         auto* frameWatch = frame_->findChild<VolumeWatch*>();
         ASSERT_NE(frameWatch, nullptr);
         watch_ = std::make_unique<VolumeWatch>(dir_.Path() / "mountinfo", false);
@@ -48,23 +48,24 @@ TEST_F(CardHotPlugTest, ACardMountedShowsItsCallsAndOneRemovedBringsBackTheBacku
     fs::rename(card, hidden);
     ListCards({card});
     StartWatching();
-    ASSERT_TRUE(context_->store.showingBackup);
+    ASSERT_TRUE(context_->store.ShowingBackup());
     ASSERT_EQ(Rows(1), 1);
 
     fs::rename(hidden, card);
     QElapsedTimer clock;
     clock.start();
     Mount(kWithCard);
-    EXPECT_TRUE(WaitFor([&] { return !context_->store.showingBackup && Rows(1) == 2; }, kNoticeMs))
+    EXPECT_TRUE(
+        WaitFor([&] { return !context_->store.ShowingBackup() && Rows(1) == 2; }, kNoticeMs))
         << "after " << clock.elapsed() << " ms";
-    EXPECT_NE(context_->store.cardDrive, 0);
+    EXPECT_NE(context_->store.CardDrive(), 0);
 
     fs::rename(card, hidden);
     Mount(kRootOnly);
-    EXPECT_TRUE(WaitFor([&] { return context_->store.cardDrive == 0; }, kNoticeMs));
-    EXPECT_TRUE(context_->store.showingBackup);
-    EXPECT_EQ(Rows(1), 0);  // the card's rows are gone at once; the backups follow by timer 30
-    frame_->FireTimer(30);
+    EXPECT_TRUE(WaitFor([&] { return context_->store.CardDrive() == 0; }, kNoticeMs));
+    EXPECT_TRUE(context_->store.ShowingBackup());
+    EXPECT_EQ(Rows(1), 0);  // the card's rows are gone at once; the backups follow by their reload
+    frame_->Watch().ReloadBackupsNow();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(Rows(1), 1);
 }
@@ -79,26 +80,26 @@ TEST_F(CardHotPlugTest, ACardRemovedDuringItsLoadEndsTheLoadAndItsRows) {
     const auto card = MakeCard(0, entries);
     ListCards({card});
     StartWatching();
-    ASSERT_EQ(context_->store.cardDrive, 0);  // timer 20 has not looked yet
+    ASSERT_EQ(context_->store.CardDrive(), 0);  // the card watch has not looked yet
 
     Mount(kWithCard);
-    ASSERT_TRUE(WaitFor([&] { return context_->IsBusy() || context_->store.cardDrive != 0; }));
+    ASSERT_TRUE(WaitFor([&] { return context_->IsBusy() || context_->store.CardDrive() != 0; }));
     fs::remove_all(card);
     Mount(kRootOnly);
-    EXPECT_TRUE(WaitFor([&] { return context_->store.cardDrive == 0 && !context_->IsBusy(); }));
-    EXPECT_TRUE(context_->store.showingBackup);
+    EXPECT_TRUE(WaitFor([&] { return context_->store.CardDrive() == 0 && !context_->IsBusy(); }));
+    EXPECT_TRUE(context_->store.ShowingBackup());
     EXPECT_EQ(Rows(1), 0);
 }
 
 TEST_F(CardHotPlugTest, ChangesWhileTheBackupsAreShownOnPurposeLoadNothing) {
     const auto card = MakeCard(0, {Entry(2, "13800138000", 1, 9)});
     StartWatching();
-    frame_->Timer20().stop();  // what showing the backups from the menu does
+    frame_->Watch().StopWatchingCard();  // what showing the backups from the menu does
     ListCards({card});
     Mount(kWithCard);
     WaitFor([] { return false; }, 300);
-    EXPECT_EQ(context_->store.cardDrive, 0);
-    EXPECT_TRUE(context_->store.showingBackup);
+    EXPECT_EQ(context_->store.CardDrive(), 0);
+    EXPECT_TRUE(context_->store.ShowingBackup());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(DemoCardTest, TandroCardListsItsCallsWithRecordingsRemarksAndNotes) {
     StartFrame();
     LoadEverything();
 
-    EXPECT_EQ(context_->store.devType, 1);
+    EXPECT_EQ(context_->store.DevType(), 1);
     EXPECT_EQ(View()->TreePane()->NodeOf(0)->text(0), QStringLiteral("Tandro"));
     EXPECT_EQ(Rows(1), summary.records);
     for (int category = 2; category <= 8; ++category) {

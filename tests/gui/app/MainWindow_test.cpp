@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, KeysRunTheirRecordCommands) {
         target->setFocus();
         Player()->PlayList(nullptr);
         messages_.clear();
-        frame_->Timer20().stop();
+        frame_->Watch().StopWatchingCard();
         QString opened;
         if (c.command == ID_QUERY) {
             QTimer::singleShot(0, [&opened] {
@@ -162,7 +162,7 @@ TEST_F(MainWindowTest, KeysRunTheirRecordCommands) {
         if (c.command == ID_DELETE && !messages_.empty()) {
             EXPECT_EQ(messages_[0].caption, Lang(9));
         }
-        EXPECT_EQ(frame_->Timer20().isActive(), c.command == ID_REFRESH);
+        EXPECT_EQ(frame_->Watch().WatchingCard(), c.command == ID_REFRESH);
         EXPECT_EQ(opened,
                   c.command == ID_QUERY ? QStringLiteral("orvix::gui::CQueryDlg") : QString());
     }
@@ -283,7 +283,7 @@ TEST_F(MainWindowTest, TakingTheCardOutClearsThePlayer) {
     View()->OnCommand(ID_PLAY);
     ASSERT_NE(Player()->LastRecord(), nullptr);
     ListCards({});
-    frame_->FireTimer(20);
+    frame_->Watch().LookForCardNow();
     EXPECT_EQ(Player()->ClearCount(), 1);
     EXPECT_EQ(Player()->LastRecord(), nullptr);
     EXPECT_EQ(Rows(1), 0);
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
         return std::make_unique<CPlayerPane>(context_->waveOut, parent);
     };
     frame_ = std::make_unique<CMainFrame>(*context_);
-    frame_->Timer10().stop();
+    frame_->Watch().CancelStartupLoad();
     frame_->show();
     EXPECT_EQ(frame_->minimumSize(), QSize(800, 520));
     for (int command : {ID_LANG_ENGLISH, ID_LANG_SIMPLIFIED, ID_LANG_TRADITIONAL, ID_LANG_ARABIC}) {

@@ -26,11 +26,11 @@ TEST_F(StoreBridgeTest, ALargeCardReachesEveryPaneWholeInOrderAndSortedAsKept) {
     }
     ListCards({MakeCard(0, entries)});
     StartFrame();
-    frame_->FireTimer(20);
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle(60000));
     // The user sorts, then the card is read again.
     View()->Pane(1)->List()->OnColumnClick(kColNumber);
-    frame_->FireTimer(20);
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle(60000));
 
     std::array<int, 10> expected{};

@@ -280,7 +280,7 @@ void ExportWavDlgTest::ExportFromTheCommand(int devType) {
     ListCards({card});
     StartFrame();
     LoadEverything();
-    ASSERT_EQ(context_->store.devType, devType);
+    ASSERT_EQ(context_->store.DevType(), devType);
 
     auto hasExportItem = [this](int pane) {
         std::unique_ptr<QMenu> menu(View()->Pane(pane)->BuildContextMenu(nullptr));

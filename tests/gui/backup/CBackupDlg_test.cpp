@@ -72,10 +72,10 @@ protected:
         ListCards({card});
         SystemVolumes().Rescan();
         StartFrame();
-        frame_->FireTimer(10);
+        frame_->Watch().StartupLoadNow();
         EXPECT_TRUE(WaitIdle());
-        frame_->Timer20().stop();
-        frame_->FireTimer(20);
+        frame_->Watch().StopWatchingCard();
+        frame_->Watch().LookForCardNow();
         auto* automatic = frame_->findChild<CBackupDlg*>(QStringLiteral("automaticBackupDialog"));
         return WaitFor([&] { return automatic->isVisible(); }) ? automatic : nullptr;
     }
@@ -134,10 +134,10 @@ TEST_F(BackupDlgTest, BackingUpAllCardRecordsFillsTheStoreOnceAndShowsTheBackups
     for (const auto& entry : entries_) {
         EXPECT_TRUE(fs::exists(CardFile(entry)));  // copied, not moved
     }
-    ASSERT_TRUE(WaitFor([this] { return frame_->Timer30().isActive(); }));
-    frame_->FireTimer(30);
+    ASSERT_TRUE(WaitFor([this] { return frame_->Watch().BackupReloadPending(); }));
+    frame_->Watch().ReloadBackupsNow();
     ASSERT_TRUE(WaitIdle());
-    EXPECT_TRUE(context_->store.showingBackup);
+    EXPECT_TRUE(context_->store.ShowingBackup());
     EXPECT_EQ(Rows(1), 3);
 
     // Shown again with the backups: the card's records are all in the store already.
@@ -213,7 +213,7 @@ TEST_F(BackupDlgTest, SelectedRowsAloneAreBackedUpAndTheCallLogStays) {
     });
     EXPECT_EQ(StoredRecords(), 2u);
     EXPECT_TRUE(fs::exists(card_ / "CallLog.dat"));
-    EXPECT_FALSE(context_->store.showingBackup);
+    EXPECT_FALSE(context_->store.ShowingBackup());
 }
 
 TEST_F(BackupDlgTest, AnUnusableBackupFolderIsReportedAndTheWindowStaysOpen) {
@@ -281,7 +281,7 @@ TEST_F(BackupDlgTest, AutomaticBackupAfterACardLoad) {
         }
         ASSERT_TRUE(WaitFor([&] { return !automatic->isVisible(); }));
         ASSERT_TRUE(WaitIdle());
-        EXPECT_EQ(context_->store.showingBackup.load(), start);
+        EXPECT_EQ(context_->store.ShowingBackup(), start);
         EXPECT_EQ(Rows(1), 2);
         EXPECT_EQ(StoredRecords(), start ? 2u : 0u);
     }

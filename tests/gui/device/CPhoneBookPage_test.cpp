@@ -304,7 +304,7 @@ TEST_F(PhoneBookPageTest, CardRemovalEmptiesAndDisablesThePage) {
     LoadCard(PhoneBookBytes({kAnna}));
     ASSERT_EQ(page_->List()->rowCount(), 1);
     ListCards({});
-    frame_->FireTimer(20);
+    frame_->Watch().LookForCardNow();
     EXPECT_EQ(page_->List()->rowCount(), 0);
     EXPECT_FALSE(page_->List()->isEnabled());
     EXPECT_FALSE(page_->Button(CPhoneBookPage::kNewButton)->isEnabled());

@@ -72,9 +72,9 @@ TEST_F(ContactNamesTest, CommandNamesTheCallersOfTheLoadedCardInEveryPane) {
     EXPECT_NE(SettingsText().find("ContactsFile=" + book.string()), std::string::npos);
     EXPECT_EQ(context_->store.outlookContacts.size(), 3U);
     // The card is read again a second later; the test does not wait for the timer.
-    ASSERT_TRUE(frame_->Timer20().isActive());
-    frame_->Timer20().stop();
-    frame_->FireTimer(20);
+    ASSERT_TRUE(frame_->Watch().WatchingCard());
+    frame_->Watch().StopWatchingCard();
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(NumberCells(1), (std::vector<QString>{"00861012345678 Plus", "0123456789 Known",
                                                     "1839 Desk", "555666"}));
@@ -92,7 +92,7 @@ TEST_F(ContactNamesTest, CancelledChoiceChangesNothing) {
     StartWithCard();
     View()->OnCommand(ID_OUTLOOK_NAMES);
     EXPECT_EQ(asked_, 1);
-    EXPECT_FALSE(frame_->Timer20().isActive());
+    EXPECT_FALSE(frame_->Watch().WatchingCard());
     EXPECT_EQ(SettingsText().find("ContactsFile="), std::string::npos);
 }
 
@@ -107,7 +107,7 @@ TEST_F(ContactNamesTest, AddressBookThatIsGoneIsAskedForAgain) {
     View()->OnCommand(ID_OUTLOOK_NAMES);
     EXPECT_EQ(asked_, 0);
     EXPECT_TRUE(context_->store.outlookContacts.empty());
-    EXPECT_TRUE(frame_->Timer20().isActive());
+    EXPECT_TRUE(frame_->Watch().WatchingCard());
     EXPECT_NE(SettingsText().find("ContactsFile=\n"), std::string::npos) << SettingsText();
     View()->OnCommand(ID_OUTLOOK_NAMES);
     EXPECT_EQ(asked_, 1);
@@ -124,9 +124,9 @@ TEST_F(ContactNamesTest, CountryCodeSettingMatchesNumbersWrittenInOtherForms) {
     StartWithCard();
     View()->OnCommand(ID_OUTLOOK_NAMES);
     EXPECT_EQ(context_->store.outlookContacts.CountryCode(), 86);
-    ASSERT_TRUE(frame_->Timer20().isActive());
-    frame_->Timer20().stop();
-    frame_->FireTimer(20);
+    ASSERT_TRUE(frame_->Watch().WatchingCard());
+    frame_->Watch().StopWatchingCard();
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(NumberCells(1), (std::vector<QString>{"00861012345678 Beijing", "0123456789 Known",
                                                     "1839", "555666"}));
@@ -141,17 +141,17 @@ TEST_F(ContactNamesTest, BackupsShownKeepTheirNames) {
     WriteSettings(
         {"ContactsFile=" + dir_.Write("book.csv", "Name,Home Phone\nDesk,1839\n").string()});
     StartFrame();
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
-    ASSERT_TRUE(context_->store.showingBackup);
+    ASSERT_TRUE(context_->store.ShowingBackup());
     ASSERT_EQ(NumberCells(1), std::vector<QString>{"1839"});
 
     View()->OnCommand(ID_OUTLOOK_NAMES);
     EXPECT_EQ(asked_, 0);
     EXPECT_EQ(context_->store.outlookContacts.size(), 1U);
-    ASSERT_TRUE(frame_->Timer30().isActive());
-    frame_->Timer30().stop();
-    frame_->FireTimer(30);
+    ASSERT_TRUE(frame_->Watch().BackupReloadPending());
+    frame_->Watch().CancelBackupReload();
+    frame_->Watch().ReloadBackupsNow();
     ASSERT_TRUE(WaitIdle());
     EXPECT_EQ(NumberCells(1), std::vector<QString>{"1839"});
 }

@@ -141,12 +141,12 @@ TEST_F(StatsPageTest, FollowsTheLanguageAndItsDirection) {
 
 TEST_F(StatsPageTest, WaitsWhileRecordsLoadAndCatchesUpAfterwards) {
     LoadSmallCard();
-    context_->store.loaderBusy = true;
+    context_->store.MarkLoaderBusy();
     View()->ShowPane(kStatsPane);
     EXPECT_FALSE(Page()->Refresh());
     EXPECT_EQ(Page()->Figures().records, 0);
     EXPECT_EQ(Page()->Totals()->text(), Lang(159));
-    context_->store.loaderBusy = false;
+    context_->store.MarkLoaderIdle();
     EXPECT_TRUE(WaitFor([this] { return Page()->Figures().records == 4; }));
 }
 

@@ -22,6 +22,7 @@
 #include "core/store/CallRecord.h"
 #include "gui/app/AppContext.h"
 #include "gui/app/CMainFrame.h"
+#include "gui/app/CardWatch.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
 #include "gui/support/CPlayerPanePlaceholder.h"
@@ -59,7 +60,7 @@ protected:
     void StartView(const std::function<void(COrvixView& view, ViewContext& context)>& wire = {});
     // The context of the frame or of the view alone, whichever was started.
     ViewContext& Context() const;
-    // Loads the backups (timer 10) and looks for the card (timer 20), then waits until idle.
+    // Loads the backups (the start-up load) and looks for the card, then waits until idle.
     void LoadEverything();
     // Processes events until `done` holds or `ms` pass.
     static bool WaitFor(const std::function<bool()>& done, int ms = 10000);
@@ -200,7 +201,7 @@ inline void GuiFixture::StartFrame(bool restoreWindowState) {
     SetCurrentLanguage(LanguageFromSetting(GetSettingString("Language")));
     ApplyLanguageLook();
     context_ = std::make_unique<AppContext>();
-    context_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    context_->store.ShowBackups(GetSettingInt("DevType") == 1 ? 1 : 0);
     // The player has tests of its own; here a stand-in shows what it was handed.
     context_->makePlayerPane = [](QWidget* parent) -> std::unique_ptr<IPlayerPane> {
         return std::make_unique<CPlayerPanePlaceholder>(parent);
@@ -211,8 +212,8 @@ inline void GuiFixture::StartFrame(bool restoreWindowState) {
         frame_->RestoreWindowState();
     }
     frame_->show();
-    // The test drives the timers itself.
-    frame_->Timer10().stop();
+    // The test drives the card watch itself.
+    frame_->Watch().CancelStartupLoad();
 }
 
 inline void GuiFixture::StartView(
@@ -221,7 +222,7 @@ inline void GuiFixture::StartView(
     ApplyLanguageLook();
     stubContext_ = std::make_unique<StubViewContext>();
     stubContext_->store.SetBackupPath(GetSettingString("BackupPath"));
-    stubContext_->store.devType = GetSettingInt("DevType") == 1 ? 1 : 0;
+    stubContext_->store.ShowBackups(GetSettingInt("DevType") == 1 ? 1 : 0);
     viewAlone_ = std::make_unique<COrvixView>(*stubContext_);
     if (wire) {
         wire(*viewAlone_, *stubContext_);
@@ -257,10 +258,10 @@ inline bool GuiFixture::WaitIdle(int ms) {
 }
 
 inline void GuiFixture::LoadEverything() {
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
-    frame_->Timer20().stop();
-    frame_->FireTimer(20);
+    frame_->Watch().StopWatchingCard();
+    frame_->Watch().LookForCardNow();
     ASSERT_TRUE(WaitIdle());
 }
 

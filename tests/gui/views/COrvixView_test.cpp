@@ -100,7 +100,7 @@ TEST_F(RecordViewTest, DropDownsHoldTheItemsOfTheDeviceType) {
     EXPECT_EQ(count(ID_EMAIL), 1);
     EXPECT_EQ(count(ID_BACKUP), 2);
     EXPECT_EQ(view->BuildDropDownMenu(ID_PLAY, nullptr), nullptr);
-    Context().store.devType = 1;
+    Context().store.ShowBackups(1);
     EXPECT_EQ(count(ID_EXPORT_EXCEL), 2);
     EXPECT_EQ(count(ID_EMAIL), 2);
     EXPECT_EQ(count(ID_BACKUP), 2);

@@ -145,7 +145,7 @@ TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
                                        orvix::test::MakeBackupRecord(1, 3, outside.u16string())};
     WriteBackupLog(0, 201108, records);
     StartFrame();
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
     ASSERT_EQ(Rows(8), 2);
     View()->ShowPane(8);
@@ -253,7 +253,7 @@ TEST_F(RecordCommandsTest, BackupMarksAndDeletesLandOnTheRecordAmongLookAlikes) 
     const std::string file = "backup/VeskDeviceBackup/CallLog/201108CallLogBK.dat";
     const std::string before = dir_.Read(file);
     StartFrame();
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
     View()->ShowPane(8);
     CSortListCtrl* missed = View()->Pane(8)->List();
@@ -316,7 +316,7 @@ TEST_F(RecordCommandsTest, RowsOfARecordingDeletedWithAnotherRecordNoLongerShowI
     records[1].recordSeconds = 4;
     WriteBackupLog(0, 201108, records);
     StartFrame();
-    frame_->FireTimer(10);
+    frame_->Watch().StartupLoadNow();
     ASSERT_TRUE(WaitIdle());
     CSortListCtrl* all = View()->Pane(1)->List();
     ASSERT_EQ(all->GetItemImage(RowOf(1, 1), kColExists), kImageRecordingExists);
@@ -335,10 +335,10 @@ TEST_F(RecordCommandsTest, RowsOfARecordingDeletedWithAnotherRecordNoLongerShowI
 TEST_F(RecordCommandsTest, CommandsWaitWhileRecordsLoad) {
     Load({Entry(2, "100", 1, 9)});
     View()->Pane(1)->List()->SetItemSelected(0, true);
-    context_->store.loaderBusy = true;
+    context_->store.MarkLoaderBusy();
     View()->OnCommand(ID_DELETE);
     View()->OnCommand(ID_MARK);
-    context_->store.loaderBusy = false;
+    context_->store.MarkLoaderIdle();
     ASSERT_EQ(messages_.size(), 2u);
     EXPECT_EQ(messages_[0].text, Lang(159));
     EXPECT_EQ(CardByte(0, 0), 1);
