@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs every check in timed stages:
 #   build      builds everything (and the benchmarks, which must keep compiling) and runs every test
-#   style      clang-format on every source; clang-tidy on the program's sources (src, bench,
+#   style      clang-format on every source; no two sources of one compile batch define the same
+#              file-local name; clang-tidy on the program's sources (src, bench,
 #              fuzz) changed since the last landed commit (the branch's changes, or on main the
 #              last commit's)
 #   package    the Debian package, built from the build folder and checked (contents, dependencies,
@@ -60,6 +61,7 @@ changed_sources() {
 
 style() {
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
+    scripts/check-unity-names.py build
     local files
     files=$(changed_sources)
     if [ -n "$files" ]; then

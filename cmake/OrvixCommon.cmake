@@ -22,3 +22,27 @@ if(ORVIX_TSAN)
     target_link_options(orvix_common INTERFACE -fsanitize=thread)
 endif()
 set(CMAKE_CXX_EXTENSIONS OFF)
+
+# Build speed. Sources are compiled in batches (one translation unit per few files), which saves
+# parsing the same Qt and GoogleTest headers over and over; sources that must stand alone set
+# SKIP_UNITY_BUILD_INCLUSION.
+option(ORVIX_UNITY "Compile sources in batches" ON)
+if(ORVIX_UNITY)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+endif()
+# The sanitizer builds keep line tables only (enough for every report's stack), and the
+# ThreadSanitizer build optimises as lightly as its reports allow.
+if(ORVIX_SANITIZE OR ORVIX_TSAN)
+    target_compile_options(orvix_common INTERFACE -g1)
+endif()
+if(ORVIX_TSAN)
+    target_compile_options(orvix_common INTERFACE -O1)
+endif()
+
+# Test code is compiled lightly: the program's code under test keeps the build's own flags.
+function(orvix_light_test_target target)
+    if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")
+        target_compile_options(${target} PRIVATE -O1 -g1)
+    endif()
+endfunction()

@@ -21,6 +21,9 @@ inline constexpr int kExitBadArgumentsOfFirstCommands = 1;
 // Any command that runs out of memory stops with one line, "orvix-cli: out of memory", and exit
 // status 3, the newer commands' "not done".
 inline constexpr int kExitOutOfMemory = 3;
+// A newer command that found what it was asked for but could not do it (refused, or a file could
+// not be written).
+inline constexpr int kExitNotDone = 3;
 
 // A value given on the command line that cannot be used (a missing folder, --type 5). Thrown by a
 // check; it never leaves CommandLine::Run.

@@ -22,8 +22,6 @@ namespace orvix::cli {
 
 namespace {
 
-constexpr int kNotDone = 3;
-
 struct ExportXlsxArgs {
     RecordSourceArgs source;
     std::string to;
@@ -117,13 +115,13 @@ int RunExportXlsx(const ExportXlsxArgs& args) {
     PrintResult(args, written, rows);
     if (!written) {
         std::cerr << "orvix-cli: " << args.to << ": cannot be written; nothing written\n";
-        return kNotDone;
+        return kExitNotDone;
     }
     for (const UnreadableLog& file : unreadable) {
         std::cerr << "orvix-cli: " << file.path << ": " << file.why
                   << "; its records are not in the workbook\n";
     }
-    return unreadable.empty() ? 0 : kNotDone;
+    return unreadable.empty() ? 0 : kExitNotDone;
 }
 
 }  // namespace

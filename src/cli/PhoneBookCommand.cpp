@@ -16,8 +16,6 @@ namespace orvix::cli {
 
 namespace {
 
-constexpr int kNotDone = 3;
-
 struct PhoneBookArgs {
     std::string card;
     std::string action = "list";
@@ -117,7 +115,7 @@ const char* Reason(PhoneBookStatus status) {
     }
 }
 
-int Report(const PhoneBookArgs& args, PhoneBookStatus status, int64_t index) {
+int ReportPhoneBookResult(const PhoneBookArgs& args, PhoneBookStatus status, int64_t index) {
     const bool done = status == PhoneBookStatus::kDone;
     if (!done) {
         std::cerr << "orvix-cli: " << args.action << " contact: " << PhoneBookStatusName(status)
@@ -133,7 +131,7 @@ int Report(const PhoneBookArgs& args, PhoneBookStatus status, int64_t index) {
     } else if (done) {
         std::cout << args.action << " contact " << index << ": done\n";
     }
-    return done ? 0 : kNotDone;
+    return done ? 0 : kExitNotDone;
 }
 
 int RunPhoneBook(const PhoneBookArgs& args) {
@@ -155,10 +153,10 @@ int RunPhoneBook(const PhoneBookArgs& args) {
     if (args.action == "add") {
         // Counted again under the card's lock, where it counts.
         if (listing.contacts.size() >= kPhoneBookMaxContacts) {
-            return Report(args, PhoneBookStatus::kFull, -1);
+            return ReportPhoneBookResult(args, PhoneBookStatus::kFull, -1);
         }
         const PhoneBookAppend appended = AppendContact(root, Build(args, {}));
-        return Report(args, appended.status, appended.index);
+        return ReportPhoneBookResult(args, appended.status, appended.index);
     }
     const Contact* found = nullptr;
     for (const Contact& contact : listing.contacts) {
@@ -174,9 +172,9 @@ int RunPhoneBook(const PhoneBookArgs& args) {
         // Built from the contact as it is under the lock, so a concurrent edit is kept.
         const PhoneBookStatus status = EditContact(
             root, found->index, [&args](const PhoneBookRecord& now) { return Build(args, now); });
-        return Report(args, status, found->index);
+        return ReportPhoneBookResult(args, status, found->index);
     }
-    return Report(args, DeleteContact(root, found->index), found->index);
+    return ReportPhoneBookResult(args, DeleteContact(root, found->index), found->index);
 }
 
 }  // namespace

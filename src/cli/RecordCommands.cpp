@@ -22,9 +22,6 @@ namespace orvix::cli {
 
 namespace {
 
-// The record was found, but the command was refused or its file could not be written.
-constexpr int kNotDone = 3;
-
 struct RecordArgs {
     RecordSourceArgs source;
     int index = -1;
@@ -108,8 +105,8 @@ struct Outcome {
     std::string error;  // empty when done
 };
 
-int Report(const RecordArgs& args, const CallRecord& record, const std::string& remark,
-           const Outcome& outcome, const std::function<void(JsonWriter&)>& fields) {
+int ReportRecordResult(const RecordArgs& args, const CallRecord& record, const std::string& remark,
+                       const Outcome& outcome, const std::function<void(JsonWriter&)>& fields) {
     const std::string description = Describe(args, record);
     if (!outcome.error.empty()) {
         std::cerr << "orvix-cli: " << description << ": " << outcome.error << '\n';
@@ -130,7 +127,7 @@ int Report(const RecordArgs& args, const CallRecord& record, const std::string& 
     } else if (outcome.error.empty()) {
         std::cout << description << ": " << outcome.done << '\n';
     }
-    return outcome.error.empty() ? 0 : kNotDone;
+    return outcome.error.empty() ? 0 : kExitNotDone;
 }
 
 int RunMark(const RecordArgs& args) {
@@ -155,10 +152,11 @@ int RunMark(const RecordArgs& args) {
     } else if (!result.written) {
         outcome.error = "the mark could not be written to " + LogFileOf(store, args);
     }
-    return Report(args, *record, RemarkText(*record, args.source.type.value, *resolve), outcome,
-                  [&result](JsonWriter& json) {
-                      json.Field("marked", result.marked ? 1 : 0).Field("written", result.written);
-                  });
+    return ReportRecordResult(
+        args, *record, RemarkText(*record, args.source.type.value, *resolve), outcome,
+        [&result](JsonWriter& json) {
+            json.Field("marked", result.marked ? 1 : 0).Field("written", result.written);
+        });
 }
 
 const char* RecordingText(const RecordDeletion& deletion) {
@@ -237,7 +235,7 @@ int RunDelete(const RecordArgs& args) {
     }
     const Outcome outcome =
         DeleteOutcomeText(deletion, LogFileOf(store, args), BusyText(store, args));
-    return Report(args, before, remark, outcome, [&deletion](JsonWriter& json) {
+    return ReportRecordResult(args, before, remark, outcome, [&deletion](JsonWriter& json) {
         json.Field("deleted", deletion.outcome == DeleteOutcome::kDeleted)
             .Field("marked", deletion.outcome == DeleteOutcome::kSkippedMarked)
             .Field("recording", RecordingText(deletion))

@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ShellQuote(const std::string& s) {
+std::string QuoteForShell(const std::string& s) {
     std::string q = "'";
     for (char c : s) {
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
@@ -23,7 +23,7 @@ MailStub::MailStub(fs::path folder, int exitStatus)
     : folder_(std::move(folder)), bin_(folder_ / "bin") {
     fs::create_directories(bin_);
     fs::create_directories(folder_ / "copies");
-    const std::string out = ShellQuote(folder_.string());
+    const std::string out = QuoteForShell(folder_.string());
     std::ofstream script(bin_ / "xdg-email");
     script << "#!/bin/sh\n"
            << "out=" << out << "\n"

@@ -17,7 +17,7 @@ namespace orvix {
 namespace {
 
 // Blocks per batch: about half a megabyte read and written at a time.
-constexpr size_t kBatchBlocks = 8192;
+constexpr size_t kRepackBatchBlocks = 8192;
 // Frames whose signatures are read at a time, from the end.
 constexpr int64_t kScanFrames = 2048;
 constexpr uint8_t kGsmSignature = 0xD;
@@ -39,15 +39,15 @@ RepackResult RepackGsmToWaveBlocks(const File& source, int64_t offset, int64_t n
     std::vector<uint8_t> in;
     std::vector<uint8_t> out;
     try {
-        in.resize(kBatchBlocks * 2 * kGsmFrameBytes);
-        out.resize(kBatchBlocks * kGsmWaveBlockBytes);
+        in.resize(kRepackBatchBlocks * 2 * kGsmFrameBytes);
+        out.resize(kRepackBatchBlocks * kGsmWaveBlockBytes);
     } catch (const std::bad_alloc&) {
         return RepackResult::kNoCodec;
     }
     GsmFrameParameters first{};
     GsmFrameParameters second{};
     for (size_t block = 0; block < blocks;) {
-        const size_t count = std::min(kBatchBlocks, blocks - block);
+        const size_t count = std::min(kRepackBatchBlocks, blocks - block);
         const size_t firstFrame = block * 2;
         const size_t frameCount = std::min(count * 2, frames - firstFrame);
         const int64_t from = static_cast<int64_t>(firstFrame) * kGsmFrameBytes;

@@ -17,7 +17,7 @@ namespace {
 // A minute of GSM: below it a second thread costs more than it saves.
 constexpr int64_t kSplitFrom = 60 * kGsmChunkBytes;
 // Blocks encoded at a time: one chunk's samples.
-constexpr size_t kBatchBlocks = kGsmChunkSamples / kGsmWaveBlockSamples;
+constexpr size_t kTranscodeBatchBlocks = kGsmChunkSamples / kGsmWaveBlockSamples;
 
 // The blocks are encoded in two ranges: the first 11/16 on this thread, the rest on a second one
 // whose encoder warms up over the second before its range. The split is where it always was, so
@@ -73,10 +73,10 @@ private:
             Fail(TranscodeResult::kNoCodec);
             return;
         }
-        std::array<int16_t, kBatchBlocks * kGsmWaveBlockSamples> samples{};
-        std::array<uint8_t, kBatchBlocks * kGsmWaveBlockBytes> out{};
+        std::array<int16_t, kTranscodeBatchBlocks * kGsmWaveBlockSamples> samples{};
+        std::array<uint8_t, kTranscodeBatchBlocks * kGsmWaveBlockBytes> out{};
         for (size_t block = from; block < last && failure_.load() == TranscodeResult::kDone;) {
-            size_t end = std::min(last, block + kBatchBlocks);
+            size_t end = std::min(last, block + kTranscodeBatchBlocks);
             if (block < first) {
                 end = std::min(end, first);
             }

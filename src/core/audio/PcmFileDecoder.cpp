@@ -18,7 +18,7 @@ namespace {
 constexpr int64_t kSplitFromBlocks = 60;
 // A fresh GSM decoder started this many blocks (five seconds) before the second half has, on
 // speech and tones alike, long met the state of the stream running through.
-constexpr int64_t kGsmLeadInBlocks = 5;
+constexpr int64_t kDecodeLeadInBlocks = 5;
 // Bytes gathered before a write: few, large writes (an hour of audio takes about 220), and
 // little memory for each thread.
 constexpr size_t kWriteBytes = size_t{256} << 10;
@@ -133,7 +133,7 @@ PcmDecodeResult DecodeRecordingToPcm(const RecordingFile& file, ReplacementFile&
     const int32_t tag = file.Layout().formatTag;
     const int64_t fullBlockBytes = SamplesInBlock(tag, file.Layout().blockBytes) * 2;
     RangeDecoder second(file, out, outMutex, start + split * fullBlockBytes);
-    const int64_t leadIn = tag == kFormatGsm610 ? std::min(kGsmLeadInBlocks, split) : 0;
+    const int64_t leadIn = tag == kFormatGsm610 ? std::min(kDecodeLeadInBlocks, split) : 0;
     std::vector<int16_t> secondFirstBlock;
     bool secondOk = false;
     std::atomic<bool> stop{false};

@@ -11,7 +11,7 @@ namespace orvix {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kCsvUtf8Bom = "\xEF\xBB\xBF";
 constexpr size_t kNoColumn = static_cast<size_t>(-1);
 
 // RFC 4180 fields, one row at a time: quoted fields may hold commas, doubled quotes and line
@@ -185,8 +185,8 @@ CsvContacts ReadOutlookCsv(std::string_view bytes) {
 }
 
 bool ReadOutlookCsv(std::string_view bytes, const ContactSink& sink) {
-    if (bytes.starts_with(kUtf8Bom)) {
-        bytes.remove_prefix(kUtf8Bom.size());
+    if (bytes.starts_with(kCsvUtf8Bom)) {
+        bytes.remove_prefix(kCsvUtf8Bom.size());
     }
     const TextDecoder decode(IsValidUtf8(bytes));
     CsvRows rows(bytes);

@@ -11,7 +11,7 @@ namespace orvix {
 
 namespace {
 
-constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+constexpr std::string_view kVCardUtf8Bom = "\xEF\xBB\xBF";
 constexpr std::string_view kUtf16LeBom = "\xFF\xFE";
 
 char Lower(char c) {
@@ -39,8 +39,8 @@ std::string_view TrimAscii(std::string_view text) {
 // The file as UTF-8 text (vCard 4.0 is UTF-8; older ones name other sets per property): the
 // bytes themselves, or, for UTF-16, their conversion kept in `converted`.
 std::string_view TextOf(std::string_view bytes, std::string& converted) {
-    if (bytes.starts_with(kUtf8Bom)) {
-        return bytes.substr(kUtf8Bom.size());
+    if (bytes.starts_with(kVCardUtf8Bom)) {
+        return bytes.substr(kVCardUtf8Bom.size());
     }
     if (bytes.starts_with(kUtf16LeBom)) {
         bytes.remove_prefix(kUtf16LeBom.size());

@@ -19,7 +19,7 @@ constexpr std::string_view kTempMark = ".tmp-";
 constexpr size_t kMaxTempDigits = 8;  // 0xFFFFFF in decimal
 constexpr int kNameAttempts = 8;
 
-std::filesystem::path FolderOf(const std::filesystem::path& path) {
+std::filesystem::path ReplacementFolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
@@ -81,7 +81,7 @@ PendingReplacement PendingReplacement::Create(const std::filesystem::path& desti
     pending.destination_ = destination;
     RemoveStaleTemporaries(destination);
     if (CanLinkUnnamedFiles()) {
-        pending.file_ = File::CreateUnnamedIn(FolderOf(destination), mode);
+        pending.file_ = File::CreateUnnamedIn(ReplacementFolderOf(destination), mode);
         if (pending.file_.IsOpen()) {
             // Locked before it ever has a name, so the instant it has one no cleanup takes it.
             ::flock(pending.file_.Descriptor(), LOCK_EX | LOCK_NB);
@@ -177,7 +177,7 @@ void RemoveStaleTemporaries(const std::filesystem::path& destination) {
     if (!destination.has_filename()) {
         return;
     }
-    const std::filesystem::path folder = FolderOf(destination);
+    const std::filesystem::path folder = ReplacementFolderOf(destination);
     std::vector<std::filesystem::path> candidates;
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end;

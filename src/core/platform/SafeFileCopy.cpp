@@ -78,7 +78,7 @@ bool RenameNoReplace(const std::filesystem::path& from, const std::filesystem::p
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-std::filesystem::path FolderOf(const std::filesystem::path& path) {
+std::filesystem::path CopyFolderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
@@ -88,7 +88,7 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
 std::optional<CopyStatus> CopyThroughUnnamedFile(const File& in,
                                                  const std::filesystem::path& destination,
                                                  bool syncData) {
-    File out = File::CreateUnnamedIn(FolderOf(destination));
+    File out = File::CreateUnnamedIn(CopyFolderOf(destination));
     if (!out.IsOpen()) {
         if (errno == ENOENT) {
             return CopyStatus::kFolderMissing;
@@ -191,7 +191,7 @@ CopyStatus CopyFileSafely(const File& in, const std::filesystem::path& destinati
         status = CopyThroughNamedFile(in, destination, options);
     }
     if (*status == CopyStatus::kCopied && options.syncData) {
-        SyncFolder(FolderOf(destination));
+        SyncFolder(CopyFolderOf(destination));
     }
     return *status;
 }

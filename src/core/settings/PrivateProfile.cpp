@@ -16,9 +16,31 @@
 
 namespace orvix {
 
-namespace {
+// What the parsed copy keeps of the file (named, as the class's private struct holds them).
+namespace profile_file {
 
 enum class Encoding { kUtf8, kUtf8Bom, kUtf16LeBom };
+
+struct FileStamp {
+    bool exists = false;
+    off_t size = 0;
+    ino_t inode = 0;
+    timespec mtime{};
+    timespec ctime{};
+
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && size == o.size && inode == o.inode &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
+               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
+    }
+};
+
+}  // namespace profile_file
+
+namespace {
+
+using profile_file::Encoding;
+using profile_file::FileStamp;
 
 constexpr size_t kMaxValueUnits = 1023;
 
@@ -39,20 +61,6 @@ std::string_view Trim(std::string_view s) {
     size_t e = s.find_last_not_of(blanks);
     return s.substr(b, e - b + 1);
 }
-
-struct FileStamp {
-    bool exists = false;
-    off_t size = 0;
-    ino_t inode = 0;
-    timespec mtime{};
-    timespec ctime{};
-
-    bool operator==(const FileStamp& o) const {
-        return exists == o.exists && size == o.size && inode == o.inode &&
-               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec &&
-               ctime.tv_sec == o.ctime.tv_sec && ctime.tv_nsec == o.ctime.tv_nsec;
-    }
-};
 
 FileStamp StampOf(const std::filesystem::path& path) {
     FileStamp stamp;
@@ -161,6 +169,7 @@ private:
 }  // namespace
 
 struct PrivateProfile::Parsed {
+
     struct Section {
         size_t headerLine = 0;
         size_t lastContentLine = 0;  // last non-blank line of the section (the header if none)

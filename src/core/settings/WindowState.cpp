@@ -12,7 +12,7 @@ namespace {
 constexpr int kLastNode = 11;
 constexpr int kMaxSize = 100000;  // pixels; more is a damaged file, not a screen
 
-std::vector<std::string_view> Split(std::string_view text, char separator) {
+std::vector<std::string_view> SplitViews(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (start <= text.size()) {
@@ -62,10 +62,10 @@ std::vector<std::vector<int>> ParseSplitterSizes(std::string_view text) {
     if (text.empty()) {
         return groups;
     }
-    for (std::string_view group : Split(text, ';')) {
+    for (std::string_view group : SplitViews(text, ';')) {
         std::vector<int> sizes;
         bool valid = !group.empty();
-        for (std::string_view item : Split(group, ',')) {
+        for (std::string_view item : SplitViews(group, ',')) {
             int size = 0;
             if (!valid || !ParseInt(item, 0, kMaxSize, size)) {
                 valid = false;
@@ -99,8 +99,8 @@ std::map<int, ListSort> ParseSortColumns(std::string_view text) {
     if (text.empty()) {
         return sorts;
     }
-    for (std::string_view entry : Split(text, ',')) {
-        const std::vector<std::string_view> fields = Split(entry, ':');
+    for (std::string_view entry : SplitViews(text, ',')) {
+        const std::vector<std::string_view> fields = SplitViews(entry, ':');
         int category = 0;
         ListSort sort;
         if (fields.size() != 3 ||

@@ -17,7 +17,7 @@ namespace orvix::gui {
 
 namespace {
 constexpr int kTextCaption = 153;
-constexpr int kTextFolder = 100;
+constexpr int kTextBackupFolder = 100;
 constexpr int kTextOk = 154;
 constexpr int kTextCancel = 155;
 }  // namespace
@@ -28,7 +28,7 @@ CBackupPathDlg::CBackupPathDlg(ViewContext& context, QWidget* parent)
     setWindowTitle(Lang(kTextCaption));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    auto* label = new QLabel(Lang(kTextFolder), this);
+    auto* label = new QLabel(Lang(kTextBackupFolder), this);
     label->setTextFormat(Qt::PlainText);
     path_ = new QLineEdit(SettingText("BackupPath"), this);
     path_->setObjectName(QStringLiteral("path"));

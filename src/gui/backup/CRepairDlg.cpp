@@ -20,7 +20,7 @@ namespace orvix::gui {
 
 namespace {
 
-constexpr int kTextCaption = 218;
+constexpr int kTextRepairCaption = 218;
 constexpr int kTextDrive = 219;
 constexpr int kTextStart = 220;
 
@@ -62,7 +62,7 @@ private:
 
 CRepairDlg::CRepairDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("repairDialog"));
-    setWindowTitle(Lang(kTextCaption));
+    setWindowTitle(Lang(kTextRepairCaption));
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     auto* driveRow = new QHBoxLayout;

@@ -20,7 +20,7 @@ namespace orvix::gui {
 namespace {
 
 constexpr int kImportedCategory = 10;
-constexpr int kTextFailed = 204;
+constexpr int kTextImportFailed = 204;
 constexpr int kTextImport = 216;
 
 }  // namespace
@@ -88,7 +88,7 @@ void ImportCommands::ImportFinished() {
         // The list is not all the folder holds; it must not pass for complete.
         ShowMessage(context_.view, {QMessageBox::Warning, Lang(kTextImport),
                                     QStringLiteral("%1: a folder could not be listed, %2 added")
-                                        .arg(Lang(kTextFailed))
+                                        .arg(Lang(kTextImportFailed))
                                         .arg(summary.added),
                                     QMessageBox::Ok});
     }

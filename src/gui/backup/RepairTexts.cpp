@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTextRepairFinished = 221;
 constexpr int kTextRepairing = 222;
-constexpr int kTextFailed = 204;
+constexpr int kTextRepairFailed = 204;
 constexpr int kTextNotScanned = 296;
 constexpr size_t kFoldersNamed = 5;  // the rest are counted, so the window stays readable
 
@@ -62,7 +62,7 @@ QString RepairFinalText(const RepairSummary& summary) {
     if (summary.Done()) {
         return QStringLiteral("%1 - %2").arg(Lang(kTextRepairFinished)).arg(summary.added);
     }
-    QString text = QStringLiteral("%1: %2").arg(Lang(kTextFailed), FailureDetail(summary));
+    QString text = QStringLiteral("%1: %2").arg(Lang(kTextRepairFailed), FailureDetail(summary));
     if (!summary.unscanned.empty()) {
         text += QLatin1Char('\n') + UnscannedList(summary);
     }

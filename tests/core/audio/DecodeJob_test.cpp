@@ -18,7 +18,7 @@ namespace {
 
 using Blocks = std::vector<std::vector<int16_t>>;
 
-Blocks OneStream(const RecordingFile& file) {
+Blocks OneStreamBlocks(const RecordingFile& file) {
     RecordingDecoder gsm;
     Blocks out;
     int16_t samples[kMaxBlockSamples];
@@ -80,7 +80,7 @@ TEST_F(DecodeJobTest, BlockCodingsComeOutTheSameOnTwoThreads) {
          {test::MakeXtr(test::EncodeImaAdpcm(pcm_), 17), test::MakeXtr(test::EncodeMuLaw(pcm_), 7),
           test::MakeXtr(test::EncodeALaw(pcm_), 6)}) {
         auto file = Open(bytes);
-        Blocks expected = OneStream(*file);
+        Blocks expected = OneStreamBlocks(*file);
         for (int threads : {1, 2}) {
             Collected got = WithThreads(file, threads);
             EXPECT_EQ(got.blocks, expected) << threads;
@@ -93,7 +93,7 @@ TEST_F(DecodeJobTest, BlockCodingsComeOutTheSameOnTwoThreads) {
 TEST_F(DecodeJobTest, GsmSecondHalfJoinsTheStream) {
     auto file = Open(test::MakeXtr(test::EncodeGsmFrames(pcm_), 49));
     ASSERT_EQ(file->BlockCount(), 20);
-    Blocks expected = OneStream(*file);
+    Blocks expected = OneStreamBlocks(*file);
     EXPECT_EQ(WithThreads(file, 1).blocks, expected);
     Blocks two = WithThreads(file, 2).blocks;
     // The second half is what the player plays when a run starts there.

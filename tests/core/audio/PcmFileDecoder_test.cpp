@@ -19,7 +19,7 @@ namespace orvix {
 namespace {
 
 // One stream through every block, as the player plays, as little-endian bytes.
-std::string OneStream(const RecordingFile& file) {
+std::string OneStreamBytes(const RecordingFile& file) {
     RecordingDecoder gsm;
     std::vector<uint8_t> raw(kMaxBlockBytes);
     std::vector<int16_t> samples(kMaxBlockSamples);
@@ -86,7 +86,7 @@ TEST(PcmFileDecoderTest, TwoThreadsWriteWhatOneStreamDecodes) {
         RecordingFile file;
         ASSERT_EQ(file.Open(path, RecordingFile::Reading::kOnDemand),
                   RecordingFile::OpenResult::kOk);
-        const std::string expected = OneStream(file);
+        const std::string expected = OneStreamBytes(file);
         ASSERT_GE(expected.size(), pcm.size() * 2 - 400);
 
         if (file.Layout().formatTag == kFormatGsm610) {

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-CallRecord Record(const std::u16string& cardPath, int year = 2011, int month = 8) {
+CallRecord LayoutRecord(const std::u16string& cardPath, int year = 2011, int month = 8) {
     CallRecord r{};
     r.startTime.year = static_cast<uint16_t>(year);
     r.startTime.month = static_cast<uint16_t>(month);
@@ -38,7 +38,7 @@ TEST(BackupNameTest, SplitsTheCardPath) {
          "20110810093015-O-5-6.wav"},
     };
     for (const auto& c : cases) {
-        BackupName n = BackupNameOf(Record(c.cardPath));
+        BackupName n = BackupNameOf(LayoutRecord(c.cardPath));
         EXPECT_EQ(n.status, BackupNameStatus::kOk);
         EXPECT_EQ(n.month, c.month);
         EXPECT_EQ(n.day, c.day);
@@ -63,7 +63,7 @@ TEST(BackupNameTest, RefusesNamesThatWouldLeaveTheirDayFolder) {
         {u"G:\\201109\\20110910093015-I-1.wav", BackupNameStatus::kUnsafe},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(BackupNameOf(Record(c.cardPath)).status, c.status)
+        EXPECT_EQ(BackupNameOf(LayoutRecord(c.cardPath)).status, c.status)
             << std::string(c.cardPath.begin(), c.cardPath.end());
     }
 }
@@ -73,7 +73,7 @@ TEST(BackupStoreLayoutTest, PathsBelowTheDeviceFolder) {
     ASSERT_TRUE(layout);
     EXPECT_EQ(layout->BackupFolder(), "/data/backup");
     EXPECT_EQ(layout->Root(), "/data/backup/VeskDeviceBackupT");
-    BackupName n = BackupNameOf(Record(u"G:\\RECORD\\201108\\20110810093015-I-1.wav"));
+    BackupName n = BackupNameOf(LayoutRecord(u"G:\\RECORD\\201108\\20110810093015-I-1.wav"));
     EXPECT_EQ(layout->CopyPath(n),
               "/data/backup/VeskDeviceBackupT/201108/20110810/"
               "20110810093015-I-1.wav");

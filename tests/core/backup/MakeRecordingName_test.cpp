@@ -18,7 +18,8 @@ TEST(TypeWordTest, FollowsTheCallType) {
     }
 }
 
-CallRecord Record(const std::u16string& cardPath, int32_t callType, const std::u16string& number) {
+CallRecord NamedRecord(const std::u16string& cardPath, int32_t callType,
+                       const std::u16string& number) {
     CallRecord r{};
     r.callType = callType;
     r.startTime = {2011, 8, 0, 10, 9, 30, 15, 0};
@@ -40,7 +41,7 @@ TEST(MakeRecordingNameTest, NamesARecordWithoutDash) {
         {u"G:\\RECORD\\", 9, u"1", u"G:\\RECORD\\201108\\20110810093015-O-1.wav"},
     };
     for (const auto& c : cases) {
-        CallRecord r = Record(c.cardPath, c.callType, c.number);
+        CallRecord r = NamedRecord(c.cardPath, c.callType, c.number);
         EXPECT_TRUE(MakeRecordingName(r));
         EXPECT_EQ(FieldText(r.cardPath), c.expected);
         EXPECT_EQ(FieldText(r.filePath), c.expected);
@@ -48,14 +49,14 @@ TEST(MakeRecordingNameTest, NamesARecordWithoutDash) {
 }
 
 TEST(MakeRecordingNameTest, LeavesANamedRecordAlone) {
-    CallRecord r = Record(u"G:\\201108\\20110810093015-I-1.wav", 2, u"1");
+    CallRecord r = NamedRecord(u"G:\\201108\\20110810093015-I-1.wav", 2, u"1");
     EXPECT_FALSE(MakeRecordingName(r));
     EXPECT_EQ(FieldText(r.cardPath), u"G:\\201108\\20110810093015-I-1.wav");
 }
 
 TEST(MakeRecordingNameTest, CutsTheCardPathButNotTheFilePath) {
     std::u16string number(40, u'7');
-    CallRecord r = Record(u"G:\\", 4, number);
+    CallRecord r = NamedRecord(u"G:\\", 4, number);
     ASSERT_TRUE(MakeRecordingName(r));
     std::u16string whole = u"G:\\201108\\20110810093015-O-" + number + u".wav";
     EXPECT_EQ(FieldText(r.cardPath), whole.substr(0, 63));

@@ -24,7 +24,7 @@ std::string Card(std::string_view name) {
     return card;
 }
 
-std::vector<std::u16string> Names(const ContactFilesRead& read) {
+std::vector<std::u16string> NamesRead(const ContactFilesRead& read) {
     std::vector<std::u16string> names;
     for (const OutlookContact& c : read.contacts) {
         names.emplace_back(FieldText(c.name));
@@ -42,7 +42,7 @@ TEST(ContactFilesTest, FolderGivesItsAddressBookFilesInNameOrder) {
     const ContactFilesRead read = ReadContactFiles(dir.Path());
     EXPECT_TRUE(read.sourceRead);
     EXPECT_TRUE(read.problems.empty());
-    EXPECT_EQ(Names(read), (std::vector<std::u16string>{u"Ann", u"Bea", u"Cid"}));
+    EXPECT_EQ(NamesRead(read), (std::vector<std::u16string>{u"Ann", u"Bea", u"Cid"}));
 }
 
 TEST(ContactFilesTest, FilesThatCannotServeAreReportedNeverWaitedOn) {
@@ -57,7 +57,7 @@ TEST(ContactFilesTest, FilesThatCannotServeAreReportedNeverWaitedOn) {
     }
     const ContactFilesRead read = ReadContactFiles(dir.Path());
     EXPECT_TRUE(read.sourceRead);
-    EXPECT_EQ(Names(read), std::vector<std::u16string>{u"Ann"});
+    EXPECT_EQ(NamesRead(read), std::vector<std::u16string>{u"Ann"});
     ASSERT_EQ(read.problems.size(), 3U);
     EXPECT_EQ(read.problems[0].why, "is too large");            // big.vcf
     EXPECT_EQ(read.problems[1].why, "cannot be read");          // pipe.vcf

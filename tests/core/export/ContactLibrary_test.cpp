@@ -14,7 +14,7 @@ namespace {
 
 const std::filesystem::path kPlugins = ORVIX_TEST_PLUGIN_DIR;
 
-std::vector<std::u16string> Names(const ContactList& contacts) {
+std::vector<std::u16string> NamesListed(const ContactList& contacts) {
     std::vector<std::u16string> names;
     for (const OutlookContact& c : contacts) {
         names.emplace_back(FieldText(c.name));
@@ -40,7 +40,7 @@ TEST(ContactLibraryTest, OwnProviderReadsTheNamedAddressBookIntoAnEmptiedList) {
     ContactFetch fetch = library.Fetch(book.string(), contacts);
     EXPECT_FALSE(fetch.sourceUnreadable);
     EXPECT_EQ(fetch.count, 2U);
-    EXPECT_EQ(Names(contacts), (std::vector<std::u16string>{u"Ann", u"Bea"}));
+    EXPECT_EQ(NamesListed(contacts), (std::vector<std::u16string>{u"Ann", u"Bea"}));
     EXPECT_NE(contacts.NameSourceFor(u"0702"), nullptr);
     EXPECT_EQ(contacts.NameSourceFor(u"0700"), nullptr);  // the old contacts are gone
 
@@ -93,7 +93,7 @@ TEST(ContactLibraryTest, PluginBesideTheProgramTakesPrecedence) {
     const ContactFetch fetch = library.Fetch("", contacts);
     EXPECT_TRUE(fetch.fromPlugin);
     EXPECT_FALSE(fetch.sourceUnreadable);
-    EXPECT_EQ(Names(contacts), (std::vector<std::u16string>{u"Plug One", u"Plug Two"}));
+    EXPECT_EQ(NamesListed(contacts), (std::vector<std::u16string>{u"Plug One", u"Plug Two"}));
 }
 
 TEST(ContactLibraryTest, PluginThatCannotServeLeavesOurOwnProvider) {

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr size_t kXtrHeader = 1440;
 
-CallRecord MakeRecord(int index, std::u16string_view number, std::u16string_view name = u"") {
+CallRecord MailedRecord(int index, std::u16string_view number, std::u16string_view name = u"") {
     CallRecord r{};
     r.index = index;
     r.callType = 2;
@@ -193,7 +193,8 @@ TEST_F(MailJobTest, AttachmentsFollowTheRecordingsAndTheCopiesStayForTheClient) 
         SCOPED_TRACE(c.name);
         std::vector<MailRecord> records;
         for (size_t i = 0; i < c.recordings.size(); ++i) {
-            records.push_back({MakeRecord(static_cast<int>(i), u"0123"), c.recordings[i].string()});
+            records.push_back(
+                {MailedRecord(static_cast<int>(i), u"0123"), c.recordings[i].string()});
         }
         const MailJobResult result = RunMailJob(Job(records, c.asRecorded));
         EXPECT_EQ(result.handOver, HandOverResult::kHandedOver);
@@ -242,7 +243,7 @@ TEST_F(MailJobTest, CopiesAreRemovedOnceADayOld) {
 
     const fs::path xtrFile =
         Recording("RECORD/b.xtr", test::XtrStubBytes(kXtrHeader + 8000, 1440, 7));
-    const MailJobResult result = RunMailJob(Job({{MakeRecord(0, u"1"), xtrFile.string()}}));
+    const MailJobResult result = RunMailJob(Job({{MailedRecord(0, u"1"), xtrFile.string()}}));
     ASSERT_EQ(result.handOver, HandOverResult::kHandedOver);
     EXPECT_FALSE(fs::exists(old));
     EXPECT_TRUE(fs::exists(young / "b.wav"));
@@ -264,8 +265,8 @@ TEST_F(MailJobTest, CopiesAreRemovedOnceADayOld) {
 TEST_F(MailJobTest, RecordTextsReachTheMailProgramAsTheyAre) {
     const fs::path wavFile = Recording("a b/$(touch pwned).wav", test::WavStubBytes(300));
     const std::vector<MailRecord> records = {
-        {MakeRecord(0, u"'; touch pwned; '", u"$(touch pwned) `id`"), wavFile.string()},
-        {MakeRecord(1, u"--attach", u"/etc/passwd"), std::nullopt}};
+        {MailedRecord(0, u"'; touch pwned; '", u"$(touch pwned) `id`"), wavFile.string()},
+        {MailedRecord(1, u"--attach", u"/etc/passwd"), std::nullopt}};
     const MailJob job = Job(records, false, 0);
     ASSERT_EQ(RunMailJob(job).handOver, HandOverResult::kHandedOver);
     std::vector<CallRecord> plain = {records[0].record, records[1].record};
@@ -292,8 +293,8 @@ TEST_F(MailJobTest, InstalledXdgEmailCarriesTheMailExactly) {
     setenv("PATH", "/usr/bin:/bin", 1);
     const fs::path wavFile = Recording("a b/x&y.wav", test::WavStubBytes(300));
     const std::vector<MailRecord> records = {
-        {MakeRecord(0, u"0123", u"A & B ? 100% \u5F20"), wavFile.string()},
-        {MakeRecord(1, u"5551234"), std::nullopt}};
+        {MailedRecord(0, u"0123", u"A & B ? 100% \u5F20"), wavFile.string()},
+        {MailedRecord(1, u"5551234"), std::nullopt}};
     ASSERT_EQ(RunMailJob(Job(records)).handOver, HandOverResult::kHandedOver);
 
     const std::string mailto = test::MailStub::ReadFile(url);
@@ -317,7 +318,7 @@ TEST_F(MailJobTest, InstalledXdgEmailCarriesTheMailExactly) {
 TEST_F(MailJobTest, FailuresAreReportedAndLeaveNoCopies) {
     const fs::path xtrFile =
         Recording("RECORD/b.xtr", test::XtrStubBytes(kXtrHeader + 800, 1440, 7));
-    const std::vector<MailRecord> records = {{MakeRecord(0, u"1"), xtrFile.string()}};
+    const std::vector<MailRecord> records = {{MailedRecord(0, u"1"), xtrFile.string()}};
 
     // No mail program on PATH: nothing is converted for a mail no one takes.
     setenv("PATH", (dir_.Path() / "nowhere").c_str(), 1);
@@ -347,7 +348,7 @@ TEST_F(MailJobTest, CacheFolderThatIsALinkIsNotWrittenThrough) {
     fs::create_directory_symlink(elsewhere, dir_.Path() / "cache/orvix");
     const fs::path xtrFile =
         Recording("RECORD/b.xtr", test::XtrStubBytes(kXtrHeader + 800, 1440, 7));
-    const MailJobResult result = RunMailJob(Job({{MakeRecord(0, u"1"), xtrFile.string()}}));
+    const MailJobResult result = RunMailJob(Job({{MailedRecord(0, u"1"), xtrFile.string()}}));
     EXPECT_EQ(result.handOver, HandOverResult::kHandedOver);
     EXPECT_EQ(result.attached, std::vector<MailAttachment>{MailAttachment::kNotConverted});
     EXPECT_TRUE(fs::is_empty(elsewhere));
@@ -375,7 +376,7 @@ TEST_F(MailJobTest, StopEndsTheWaitForTheMailProgram) {
         stop = true;
     });
     const auto start = std::chrono::steady_clock::now();
-    const MailJobResult result = RunMailJob(Job({{MakeRecord(0, u"1"), std::nullopt}}), &stop);
+    const MailJobResult result = RunMailJob(Job({{MailedRecord(0, u"1"), std::nullopt}}), &stop);
     stopper.join();
     stub_.Release();
     EXPECT_EQ(result.handOver, HandOverResult::kStopped);
@@ -384,7 +385,7 @@ TEST_F(MailJobTest, StopEndsTheWaitForTheMailProgram) {
     // Stopped while the mail was prepared: no mail client is opened.
     test::MailStub late(dir_.Path() / "late");
     setenv("PATH", late.PathValue().c_str(), 1);
-    EXPECT_EQ(RunMailJob(Job({{MakeRecord(0, u"1"), std::nullopt}}), &stop).handOver,
+    EXPECT_EQ(RunMailJob(Job({{MailedRecord(0, u"1"), std::nullopt}}), &stop).handOver,
               HandOverResult::kStopped);
     EXPECT_FALSE(late.WasRun());
 }

@@ -14,8 +14,8 @@
 namespace orvix {
 namespace {
 
-CallRecord MakeRecord(int32_t callType, std::u16string_view number, std::u16string_view name,
-                      int32_t callSeconds) {
+CallRecord MessageRecord(int32_t callType, std::u16string_view number, std::u16string_view name,
+                         int32_t callSeconds) {
     CallRecord r{};
     r.callType = callType;
     r.startTime = {2011, 8, 0, 10, 9, 30, 15, 0};
@@ -62,13 +62,13 @@ TEST_F(MailMessageTest, RecordBlockNamesTheTypeOnlyForCallTypesTwoToEight) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.callType);
-        EXPECT_EQ(MailRecordText(MakeRecord(c.callType, u"0123456789", u"Anna", c.seconds)),
+        EXPECT_EQ(MailRecordText(MessageRecord(c.callType, u"0123456789", u"Anna", c.seconds)),
                   "Start time:2011/08/10 09:30:15\r\nNumber:0123456789 Anna" + c.tail);
     }
 }
 
 TEST_F(MailMessageTest, FooterNamesTheDeviceOfTheDeviceType) {
-    const std::vector<CallRecord> records = {MakeRecord(9, u"1", u"", 1)};
+    const std::vector<CallRecord> records = {MessageRecord(9, u"1", u"", 1)};
     const std::string block = MailRecordText(records[0]);
     EXPECT_EQ(
         MailBody(records, 1),
@@ -86,8 +86,8 @@ TEST_F(MailMessageTest, LongTextsAreNeitherCutNorFormatted) {
     const std::u16string longName(63, u'\u5F20');
     const std::string longWeb = "http://example.com/" + std::string(900, 'w');
     home_.Write("Config/VeskSet.ini", "[Setting]\nDevice=D\nCompany=%s%n\nWeb=" + longWeb + "\n");
-    const std::vector<CallRecord> records = {MakeRecord(2, u"%s%s%n", longName, 5),
-                                             MakeRecord(9, u"5551234", longName, 7)};
+    const std::vector<CallRecord> records = {MessageRecord(2, u"%s%s%n", longName, 5),
+                                             MessageRecord(9, u"5551234", longName, 7)};
     const std::string body = MailBody(records, 0);
     std::string nameUtf8;
     for (int i = 0; i < 63; ++i) {

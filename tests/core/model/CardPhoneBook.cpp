@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool Exists(const fs::path& path) {
+bool PathExists(const fs::path& path) {
     std::error_code ec;
     return fs::exists(fs::symlink_status(path, ec));
 }
@@ -126,7 +126,7 @@ void CardPhoneBook::Add(const std::string& name, const std::string& number) {
     const int status = Run({"add", "--name", name, "--number", number});
     if (!hasPhoneBook_) {
         RC_ASSERT(status != 0);
-        RC_ASSERT(!Exists(card_ / kPhoneBookFileName));
+        RC_ASSERT(!PathExists(card_ / kPhoneBookFileName));
         return;
     }
     if (InUse().size() >= static_cast<size_t>(kPhoneBookMaxContacts)) {
@@ -223,7 +223,7 @@ void CardPhoneBook::Race(PhoneBookRace race, int choice) {
 
 void CardPhoneBook::Check() const {
     if (!hasPhoneBook_) {
-        RC_ASSERT(!Exists(card_ / kPhoneBookFileName));
+        RC_ASSERT(!PathExists(card_ / kPhoneBookFileName));
         return;
     }
     const auto actual = ReadBack();

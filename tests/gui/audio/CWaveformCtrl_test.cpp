@@ -73,7 +73,7 @@ protected:
     }
     QImage Screen() { return wave_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-    test::TempDir home_;
+    orvix::test::TempDir home_;
     int savedLanguage_ = kEnglish;
     std::unique_ptr<QWidget> host_;
     CWaveformCtrl* wave_ = nullptr;
@@ -233,7 +233,7 @@ TEST_F(WaveformTest, PlayCursorMovesAndStripShowsPosition) {
 
 TEST_F(WaveformTest, ResizeBlanksTheSurfaceAtTheNewSize) {
     wave_->SetTotalSeconds(2);
-    auto tone = test::Tone(300, 8000, 20000);
+    auto tone = orvix::test::Tone(300, 8000, 20000);
     wave_->DrawSamples(8000, tone.data(), 0, 2);
     Size(400, 80);
     QImage surface = wave_->SurfaceSnapshot();
@@ -249,8 +249,8 @@ TEST_F(WaveformTest, ResizeBlanksTheSurfaceAtTheNewSize) {
 TEST_F(WaveformTest, DrawnSecondsMatchAPolylineThroughEverySample) {
     const int seconds = 3;
     std::vector<std::vector<int16_t>> audio = {
-        test::Sweep(100, 3000, 8000, 25000),
-        test::Tone(50, 505, 30000),  // a short IMA ADPCM last block: sparse samples
+        orvix::test::Sweep(100, 3000, 8000, 25000),
+        orvix::test::Tone(50, 505, 30000),  // a short IMA ADPCM last block: sparse samples
         std::vector<int16_t>(8000, 0),
     };
     wave_->SetTotalSeconds(seconds);
@@ -307,7 +307,7 @@ TEST(TimeStripTextTest, ClockAndOverlongLabels) {
     EXPECT_EQ(ClockText(3 * 3600 + 25 * 60 + 7), "03:25:07");
     EXPECT_EQ(ClockText(100 * 3600 + 59), "100:00:59");
 
-    test::TempDir home;
+    orvix::test::TempDir home;
     const std::string label(200, 'L');
     home.Write("Config/VeskLang.ini", "[English]\n0165=" + label + "\n0166=" + label + "\n0167=" +
                                           label + "\n0168=" + label + "\n0193=" + label + "\n");
