@@ -17,7 +17,8 @@ int PlaybackStream::Decode(int64_t block, int16_t* samples) {
     const int32_t formatTag = file_.Layout().formatTag;
     if (formatTag == kFormatGsm610 && block != nextBlock_) {
         gsm_.Restart();
-        for (int64_t lead = std::max<int64_t>(0, block - kPlaybackLeadInBlocks); lead < block; ++lead) {
+        for (int64_t lead = std::max<int64_t>(0, block - kPlaybackLeadInBlocks); lead < block;
+             ++lead) {
             int n = 0;
             const uint8_t* bytes = file_.BlockData(lead, n);
             DecodePlaybackBlock(formatTag, bytes, n, gsm_, samples);

@@ -169,7 +169,6 @@ private:
 }  // namespace
 
 struct PrivateProfile::Parsed {
-
     struct Section {
         size_t headerLine = 0;
         size_t lastContentLine = 0;  // last non-blank line of the section (the header if none)
