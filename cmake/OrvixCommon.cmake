@@ -40,6 +40,12 @@ if(ORVIX_TSAN)
     target_compile_options(orvix_common INTERFACE -O1)
 endif()
 
+# lld links the many test programs in a fraction of the time of the system's linker.
+find_program(ORVIX_LLD ld.lld)
+if(ORVIX_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
 # Test code is compiled lightly: the program's code under test keeps the build's own flags.
 function(orvix_light_test_target target)
     if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo" OR CMAKE_BUILD_TYPE STREQUAL "Release")

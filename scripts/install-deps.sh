@@ -12,7 +12,7 @@ packages=(
     xvfb xauth x11-apps imagemagick xdg-utils openbox xdotool
     fonts-noto-cjk fonts-dejavu-core
     sox ffmpeg python3 python3-openpyxl pulseaudio pulseaudio-utils mtools
-    clang libclang-rt-14-dev clang-format clang-tidy
+    clang libclang-rt-14-dev clang-format clang-tidy lld
     libcli11-dev nlohmann-json3-dev ccache
     desktop-file-utils appstream lintian dpkg-dev groff-base dbus
     qt6-charts-dev
