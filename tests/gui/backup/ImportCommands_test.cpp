@@ -82,7 +82,7 @@ protected:
         std::vector<std::string> numbers;
         CSortListCtrl* list = View()->Pane(10)->List();
         for (int row = 0; row < list->GetItemCount(); ++row) {
-            const auto* record = reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+            const auto* record = list->RecordAt(row);
             numbers.push_back(record != nullptr ? FieldUtf8(record->number) : "?");
         }
         return numbers;
@@ -91,7 +91,7 @@ protected:
         std::vector<const CallRecord*> records;
         CSortListCtrl* list = View()->Pane(10)->List();
         for (int row = 0; row < list->GetItemCount(); ++row) {
-            records.push_back(reinterpret_cast<const CallRecord*>(list->GetItemData(row)));
+            records.push_back(list->RecordAt(row));
         }
         return records;
     }
