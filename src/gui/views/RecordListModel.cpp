@@ -324,15 +324,6 @@ bool RecordListModel::SetImage(int row, int column, int image) {
     return true;
 }
 
-std::vector<CellKey> RecordListModel::SortKeys(int column) const {
-    std::vector<CellKey> keys;
-    keys.reserve(rows_.size());
-    for (int row = 0; row < static_cast<int>(rows_.size()); ++row) {
-        keys.push_back(MakeCellKey(Text(row, column), DateValue(row, column)));
-    }
-    return keys;
-}
-
 void RecordListModel::SetRecord(int row, CallRecord* record) {
     if (!HasRecord(row)) {
         return;

@@ -58,8 +58,10 @@ public:
     bool SetDateValue(int row, int column, std::optional<double> value);
     int Image(int row, int column) const;
     bool SetImage(int row, int column, int image);
-    // The keys a sort by `column` compares, one per row.
-    std::vector<CellKey> SortKeys(int column) const;
+    // What a sort by `column` compares of the row.
+    CellKey SortKey(int row, int column) const {
+        return MakeCellKey(Text(row, column), DateValue(row, column));
+    }
 
     bool HasRecord(int row) const { return ValidRow(row) && rows_[row].colourCount > 0; }
     // The row's record, or null.

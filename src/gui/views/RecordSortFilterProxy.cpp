@@ -109,7 +109,7 @@ QVariant RecordSortFilterProxy::headerData(int section, Qt::Orientation orientat
     if (orientation == Qt::Horizontal) {
         return records_->headerData(section, orientation, role);
     }
-    return QAbstractItemModel::headerData(section, orientation, role);
+    return QAbstractProxyModel::headerData(section, orientation, role);
 }
 
 int RecordSortFilterProxy::ShownRow(int sourceRow) const {
@@ -340,13 +340,24 @@ bool RecordSortFilterProxy::SortByColumn(int column, bool ascending) {
     if (records_->rowCount() < 2) {
         return true;
     }
-    const std::vector<CellKey> keys = records_->SortKeys(column);
     KeepMapping();
-    std::vector<int> order = order_;
+    // Keys and positions in list order: a list sorted before is read and merged in sequence.
+    const int n = static_cast<int>(order_.size());
+    std::vector<CellKey> keys;
+    keys.reserve(order_.size());
+    for (int sourceRow : order_) {
+        keys.push_back(records_->SortKey(sourceRow, column));
+    }
+    std::vector<int> positions(order_.size());
+    std::iota(positions.begin(), positions.end(), 0);
     if (ascending) {
-        MergeSort(order, [&](int a, int b) { return CompareCellKeys(keys[a], keys[b]) < 0; });
+        MergeSort(positions, [&](int a, int b) { return CompareCellKeys(keys[a], keys[b]) < 0; });
     } else {
-        MergeSort(order, [&](int a, int b) { return CompareCellKeys(keys[a], keys[b]) > 0; });
+        MergeSort(positions, [&](int a, int b) { return CompareCellKeys(keys[a], keys[b]) > 0; });
+    }
+    std::vector<int> order(order_.size());
+    for (int i = 0; i < n; ++i) {
+        order[i] = order_[positions[i]];
     }
 
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
