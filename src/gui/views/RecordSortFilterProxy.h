@@ -5,7 +5,8 @@
 // rather than QSortFilterProxyModel's: a sort is one stable merge sort of keys made once per row,
 // a filter one pass over the rows, and an appended row costs nothing for the rows held already.
 // Until the list is first sorted, filtered or given a row in its middle, its rows are the
-// source's one to one and no mapping is kept. The source must not reorder its rows. UI thread only.
+// source's one to one and no mapping is kept. The source never reorders its rows nor removes a
+// column. UI thread only.
 #include <QAbstractProxyModel>
 #include <functional>
 #include <utility>
