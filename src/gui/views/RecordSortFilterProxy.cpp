@@ -341,12 +341,20 @@ bool RecordSortFilterProxy::SortByColumn(int column, bool ascending) {
         return true;
     }
     KeepMapping();
-    // Keys and positions in list order: a list sorted before is read and merged in sequence.
+    // Keys are made in the order the rows and their records lie in memory, then merged in list
+    // order, so that a list sorted before is merged in sequence.
     const int n = static_cast<int>(order_.size());
     std::vector<CellKey> keys;
-    keys.reserve(order_.size());
-    for (int sourceRow : order_) {
-        keys.push_back(records_->SortKey(sourceRow, column));
+    {
+        std::vector<CellKey> bySourceRow;
+        bySourceRow.reserve(order_.size());
+        for (int sourceRow = 0; sourceRow < n; ++sourceRow) {
+            bySourceRow.push_back(records_->SortKey(sourceRow, column));
+        }
+        keys.reserve(order_.size());
+        for (int sourceRow : order_) {
+            keys.push_back(std::move(bySourceRow[sourceRow]));
+        }
     }
     std::vector<int> positions(order_.size());
     std::iota(positions.begin(), positions.end(), 0);
