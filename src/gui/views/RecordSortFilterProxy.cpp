@@ -34,6 +34,30 @@ void MergeSort(std::vector<int>& items, Less less) {
     }
 }
 
+// Rearranges `items`, one per source row, so that item i is the one of source row order[i]; in
+// place, cycle by cycle.
+template <typename T>
+void PermuteToListOrder(std::vector<T>& items, const std::vector<int>& order) {
+    std::vector<bool> placed(items.size(), false);
+    for (size_t start = 0; start < items.size(); ++start) {
+        if (placed[start]) {
+            continue;
+        }
+        T first = std::move(items[start]);
+        size_t to = start;
+        for (;;) {
+            placed[to] = true;
+            const auto from = static_cast<size_t>(order[to]);
+            if (from == start) {
+                items[to] = std::move(first);
+                break;
+            }
+            items[to] = std::move(items[from]);
+            to = from;
+        }
+    }
+}
+
 }  // namespace
 
 RecordSortFilterProxy::RecordSortFilterProxy(RecordListModel* records, QObject* parent)
@@ -345,17 +369,11 @@ bool RecordSortFilterProxy::SortByColumn(int column, bool ascending) {
     // order, so that a list sorted before is merged in sequence.
     const int n = static_cast<int>(order_.size());
     std::vector<CellKey> keys;
-    {
-        std::vector<CellKey> bySourceRow;
-        bySourceRow.reserve(order_.size());
-        for (int sourceRow = 0; sourceRow < n; ++sourceRow) {
-            bySourceRow.push_back(records_->SortKey(sourceRow, column));
-        }
-        keys.reserve(order_.size());
-        for (int sourceRow : order_) {
-            keys.push_back(std::move(bySourceRow[sourceRow]));
-        }
+    keys.reserve(order_.size());
+    for (int sourceRow = 0; sourceRow < n; ++sourceRow) {
+        keys.push_back(records_->SortKey(sourceRow, column));
     }
+    PermuteToListOrder(keys, order_);
     std::vector<int> positions(order_.size());
     std::iota(positions.begin(), positions.end(), 0);
     if (ascending) {
