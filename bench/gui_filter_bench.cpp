@@ -63,10 +63,10 @@ std::vector<std::unique_ptr<CallRecord>> MakeRecords() {
 void BM_FilterKeystrokes(benchmark::State& state) {
     SetCurrentLanguage(kEnglish);
     const auto records = MakeRecords();
-    std::vector<quintptr> values;
+    std::vector<CallRecord*> values;
     values.reserve(records.size());
     for (const auto& r : records) {
-        values.push_back(reinterpret_cast<quintptr>(r.get()));
+        values.push_back(r.get());
     }
     const bool idle = state.range(0) != 0;
     const QString script[] = {"1",      "13",    "138",  "138 ", "138 a", "138 an", "138 ann",

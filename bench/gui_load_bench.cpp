@@ -326,8 +326,7 @@ void BM_CardInsertedToLoaded(benchmark::State& state) {
             for (;;) {
                 bool all = list->GetItemCount() == records;
                 for (int row = 0; all && row < list->GetItemCount(); ++row) {
-                    const auto* record =
-                        reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+                    const auto* record = list->RecordAt(row);
                     all = program->context->fileInfo.Cached(*record) != nullptr;
                 }
                 if (all) {

@@ -211,7 +211,7 @@ void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
     // The panes keep only the records; their cells are made when shown.
     const uint64_t generation = generation_;
     const int devType = context_.store.DevType();
-    std::array<std::vector<quintptr>, 10> paneRows;
+    std::array<std::vector<CallRecord*>, 10> paneRows;
     std::vector<RecordFileJob> jobs;
     jobs.reserve(rows.size());
     for (const PaneRow& row : rows) {
@@ -219,7 +219,7 @@ void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
                         WantsRecordingNote(*row.record, devType)});
         for (int category : row.categories) {
             if (category >= 1 && category <= 9) {
-                paneRows[category].push_back(reinterpret_cast<quintptr>(row.record));
+                paneRows[category].push_back(row.record);
             }
         }
     }
@@ -249,7 +249,7 @@ void StoreBridge::RowsAdded(std::vector<PaneRow> rows) {
 void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
     QElapsedTimer slice;
     slice.start();
-    std::array<std::vector<quintptr>, 10> paneRows;
+    std::array<std::vector<CallRecord*>, 10> paneRows;
     {
         // newRowsPosted_ stays set meanwhile: rows that come in now are taken by this task or
         // by the one it queues, ahead of the reports that follow them.
@@ -266,7 +266,7 @@ void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
         bool appended = false;
         int shownPaneWait = 0;
         for (int category = 1; category <= 9; ++category) {
-            std::vector<quintptr>& rows = paneRows[category];
+            std::vector<CallRecord*>& rows = paneRows[category];
             CRecordListPane* pane = context_.categoryPanes[category];
             if (rows.empty() || pane == nullptr) {
                 rows.clear();
@@ -292,7 +292,7 @@ void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
                 rows.clear();
             } else {
                 const auto cut = rows.begin() + static_cast<std::ptrdiff_t>(limit);
-                pane->AppendRecords(std::vector<quintptr>(rows.begin(), cut), false);
+                pane->AppendRecords(std::vector<CallRecord*>(rows.begin(), cut), false);
                 rows.erase(rows.begin(), cut);
             }
             appended = true;
@@ -312,7 +312,7 @@ void StoreBridge::AppendNewRows(uint64_t generation, uint64_t epoch) {
         }
         if (generation == generation_) {
             for (int category = 1; category <= 9; ++category) {
-                std::vector<quintptr>& left = paneRows[category];
+                std::vector<CallRecord*>& left = paneRows[category];
                 if (!left.empty()) {
                     newRows_[category].insert(newRows_[category].begin(), left.begin(), left.end());
                 }

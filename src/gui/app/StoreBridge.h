@@ -78,7 +78,7 @@ private:
     // Which list the rows of panes 1..9 point into.
     std::atomic<int> panesList_{static_cast<int>(RecordListId::kBackup)};
     std::mutex newRowsMutex_;  // guards newRows_, newRowsPosted_ and newRowsEpoch_
-    std::array<std::vector<quintptr>, 10> newRows_;
+    std::array<std::vector<CallRecord*>, 10> newRows_;
     bool newRowsPosted_ = false;
     uint64_t newRowsEpoch_ = 0;
     // When the shown pane last took rows (UI thread).

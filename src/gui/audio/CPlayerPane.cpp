@@ -169,7 +169,7 @@ void CPlayerPane::PlayList(CSortListCtrl* list) {
         HighlightRow(false);
     }
     recordList = list;
-    currentRowValue_ = 0;
+    currentRowValue_ = nullptr;
     currentRow = list != nullptr ? std::max(list->GetNextSelectedItem(-1), 0) : 0;
     CallRecord record;
     if (FetchRow(record)) {
@@ -181,22 +181,22 @@ bool CPlayerPane::FetchRow(CallRecord& recordOut) {
     if (recordList == nullptr || currentRow < 0 || currentRow >= recordList->GetItemCount()) {
         return false;
     }
-    const quintptr value = recordList->GetItemData(currentRow);
-    if (value == 0) {
+    const CallRecord* record = recordList->RecordAt(currentRow);
+    if (record == nullptr) {
         return false;
     }
-    currentRowValue_ = value;
-    recordOut = *reinterpret_cast<const CallRecord*>(value);
+    currentRowValue_ = record;
+    recordOut = *record;
     return true;
 }
 
 void CPlayerPane::FindCurrentRowAgain() {
     // A sort moves the rows under us; the highlight travels with the record, so must we.
-    if (recordList == nullptr || currentRowValue_ == 0) {
+    if (recordList == nullptr || currentRowValue_ == nullptr) {
         return;
     }
     const bool inRange = currentRow >= 0 && currentRow < recordList->GetItemCount();
-    if (inRange && recordList->GetItemData(currentRow) == currentRowValue_) {
+    if (inRange && recordList->RecordAt(currentRow) == currentRowValue_) {
         return;
     }
     const int row = recordList->FindItemByData(currentRowValue_);
@@ -224,7 +224,7 @@ void CPlayerPane::Clear() {
     engine_.Reset();
     recordList = nullptr;  // its rows are gone with the card
     currentRow = 0;
-    currentRowValue_ = 0;
+    currentRowValue_ = nullptr;
     currentRecord = CallRecord{};
     playStream_.reset();
     fileData.reset();
@@ -236,8 +236,8 @@ void CPlayerPane::Clear() {
 }
 
 void CPlayerPane::RecordAboutToBeFreed(const CallRecord* record) {
-    if (currentRowValue_ == reinterpret_cast<quintptr>(record)) {
-        currentRowValue_ = 0;
+    if (currentRowValue_ == record) {
+        currentRowValue_ = nullptr;
     }
 }
 

@@ -200,7 +200,7 @@ private:
     CSortListCtrl* recordList = nullptr;
     std::vector<QPointer<CSortListCtrl>> keyLists_;  // lists whose keys we take
     int currentRow = 0;
-    quintptr currentRowValue_ = 0;  // the row's record, to find the row again after a sort
+    const CallRecord* currentRowValue_ = nullptr;  // the row's record, to find it after a sort
     CallRecord currentRecord{};
 
     QTimer timer10_;  // play step

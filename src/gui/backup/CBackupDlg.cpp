@@ -230,7 +230,7 @@ void CBackupDlg::Start() {
     if (selectedOnly_) {
         if (sourceList_ != nullptr) {
             for (int row : sourceList_->GetSelectedRows()) {
-                selected.push_back(reinterpret_cast<CallRecord*>(sourceList_->GetItemData(row)));
+                selected.push_back(sourceList_->EditableRecordAt(row));
             }
         }
     } else {

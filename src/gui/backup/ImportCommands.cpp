@@ -100,10 +100,10 @@ void ImportCommands::ListImportedRecords() {
         return;
     }
     pane->List()->DeleteAllRows();
-    std::vector<quintptr> records;
+    std::vector<CallRecord*> records;
     records.reserve(context_.store.importedRecords.Count());
     for (const auto& record : context_.store.importedRecords) {
-        records.push_back(reinterpret_cast<quintptr>(record.get()));
+        records.push_back(record.get());
     }
     pane->AppendRecords(records);
     if (context_.pages != nullptr && context_.pages->CurrentPage() == kImportedCategory) {

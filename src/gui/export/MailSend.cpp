@@ -59,7 +59,7 @@ void MailSender::Send(bool asRecorded) {
     job.devType = context_.store.DevType();
     job.cacheFolder = MailCacheFolder();
     for (int row : list->GetSelectedRows()) {
-        if (const auto* record = reinterpret_cast<const CallRecord*>(list->GetItemData(row))) {
+        if (const CallRecord* record = list->RecordAt(row)) {
             // Copied with its recording's place: a reload while the mail is made frees the record.
             job.records.push_back(
                 {*record, context_.store.RecordingPathOf(FieldUtf8(record->filePath))});

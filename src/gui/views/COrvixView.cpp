@@ -551,7 +551,7 @@ void COrvixView::DeleteSelected(CRecordListPane* pane) {
     }
     std::vector<CallRecord*> records;
     for (int row : selected) {
-        if (auto* record = reinterpret_cast<CallRecord*>(list->GetItemData(row))) {
+        if (CallRecord* record = list->EditableRecordAt(row)) {
             records.push_back(record);
         }
     }

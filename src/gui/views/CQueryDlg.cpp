@@ -264,7 +264,7 @@ void CQueryDlg::Search() {
         worker_ = std::jthread([this, conditions, &list] {
             const int total = static_cast<int>(list.Count());
             const int step = std::max(1, total / 100);
-            std::vector<quintptr> rows;
+            std::vector<CallRecord*> rows;
             int position = 0;
             auto post = [this, &rows, &position] {
                 {
@@ -281,7 +281,7 @@ void CQueryDlg::Search() {
                 }
                 ++position;
                 if (record && QueryMatches(*record, conditions)) {
-                    rows.push_back(reinterpret_cast<quintptr>(record.get()));
+                    rows.push_back(record.get());
                 }
                 if (rows.size() >= kRowsPerPost || position % step == 0) {
                     post();

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/store/CallRecord.h"
 #include "core/store/RecordQuery.h"
-#include "gui/views/SortListModel.h"
 
 class QCheckBox;
 class QDateTimeEdit;
@@ -80,7 +80,7 @@ private:
     // UI thread under this lock rather than inside a queued call, so that the hand-over is visible
     // to the thread checker.
     struct Found {
-        std::vector<quintptr> rows;  // records found
+        std::vector<CallRecord*> rows;  // records found
         int position = 0;
         bool ended = false;
         bool stopped = false;

@@ -144,10 +144,10 @@ void CRecordListPane::AddRecord(CallRecord* record) {
     if (record == nullptr) {
         return;
     }
-    AppendRecords({reinterpret_cast<quintptr>(record)});
+    AppendRecords(std::span(&record, 1));
 }
 
-void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool requestFacts) {
+void CRecordListPane::AppendRecords(std::span<CallRecord* const> records, bool requestFacts) {
     if (records.empty()) {
         return;
     }
@@ -157,9 +157,9 @@ void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool r
     }
     // A record at the address of one that has gone is searched by its own texts.
     source_.ForgetSearchTexts(records);
-    const int firstNew = list_->Model()->TotalRowCount();
-    list_->AppendSourceRows(records);
-    PrepareSearchTextsFrom(std::min(prepareSlot_, firstNew));
+    const int firstNew = TotalCount();
+    list_->AppendRecordRows(records);
+    PrepareSearchTextsFrom(std::min(prepareRow_, firstNew));
     if (!contentWidthColumns_.empty()) {
         for (int column : contentWidthColumns_) {
             if (list_->GetColumnWidth(column) > 0) {
@@ -176,11 +176,10 @@ void CRecordListPane::AppendRecords(const std::vector<quintptr>& records, bool r
     }
 }
 
-void CRecordListPane::RequestFacts(const std::vector<quintptr>& records) {
+void CRecordListPane::RequestFacts(std::span<CallRecord* const> records) {
     std::vector<std::pair<const CallRecord*, bool>> wanted;
     // Rows the filter hides want their facts too: the note is searched, and the row shows later.
-    for (quintptr value : records) {
-        const auto* record = reinterpret_cast<const CallRecord*>(value);
+    for (const CallRecord* record : records) {
         if (record == nullptr) {
             continue;
         }
@@ -209,9 +208,8 @@ void CRecordListPane::ApplyFileInfo(const std::vector<const CallRecord*>& record
 }
 
 void CRecordListPane::RemoveRecordRows(const CallRecord* record) {
-    const auto value = reinterpret_cast<quintptr>(record);
     // Hidden rows go too: the record is about to be freed.
-    if (list_->Model()->RemoveValueRows(value) > 0 && Filtered()) {
+    if (list_->Records()->RemoveRecordRows(record) > 0 && Filtered()) {
         emit FilterChanged();
     }
 }
@@ -250,18 +248,19 @@ void CRecordListPane::ApplyFilter(bool narrowing) {
         list_->Model()->FilterRows({});
     } else {
         list_->Model()->FilterRows(
-            [this](quintptr value) { return source_.Matches(value, matcher_); }, narrowing);
+            [this](const CallRecord& record) { return source_.Matches(record, matcher_); },
+            narrowing);
     }
     emit FilterChanged();
 }
 
 void CRecordListPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    PrepareSearchTextsFrom(prepareSlot_);
+    PrepareSearchTextsFrom(prepareRow_);
 }
 
-void CRecordListPane::PrepareSearchTextsFrom(int slot) {
-    prepareSlot_ = std::max(slot, 0);
+void CRecordListPane::PrepareSearchTextsFrom(int sourceRow) {
+    prepareRow_ = std::max(sourceRow, 0);
     if (!SearchTextsReady() && isVisible()) {
         prepareTimer_->stop();
         prepareQuiet_->start();
@@ -269,7 +268,7 @@ void CRecordListPane::PrepareSearchTextsFrom(int slot) {
 }
 
 bool CRecordListPane::SearchTextsReady() const {
-    return prepareSlot_ >= list_->Model()->TotalRowCount();
+    return prepareRow_ >= TotalCount();
 }
 
 void CRecordListPane::PrepareSearchTextSlice() {
@@ -278,18 +277,19 @@ void CRecordListPane::PrepareSearchTextSlice() {
         prepareTimer_->stop();
         return;
     }
-    const SortListModel* model = list_->Model();
-    const int total = model->TotalRowCount();
+    const RecordListModel* records = list_->Records();
+    const int total = records->rowCount();
     source_.ReserveSearchTexts(static_cast<size_t>(total));
     QElapsedTimer clock;
     clock.start();
-    // Rows removed or sorted meanwhile only shift the slots: a text skipped is made when the
-    // filter asks for it, and only values the list holds now are read.
-    while (prepareSlot_ < total) {
-        const int end = std::min(total, prepareSlot_ + kPrepareClockStride);
-        for (; prepareSlot_ < end; ++prepareSlot_) {
-            if (const quintptr value = model->SourceValueAt(prepareSlot_); value != 0) {
-                source_.PrepareSearchText(value);
+    // Rows removed meanwhile only shift the rows: a text skipped is made when the filter asks
+    // for it, and only records the list holds now are read.
+    while (prepareRow_ < total) {
+        const int end = std::min(total, prepareRow_ + kPrepareClockStride);
+        for (; prepareRow_ < end; ++prepareRow_) {
+            const CallRecord* record = records->RecordAt(prepareRow_);
+            if (record != nullptr && records->MakesCells(prepareRow_)) {
+                source_.PrepareSearchText(*record);
             }
         }
         if (clock.nsecsElapsed() >= kPrepareSliceNs) {
@@ -304,14 +304,14 @@ int CRecordListPane::ShownCount() const {
 }
 
 int CRecordListPane::TotalCount() const {
-    return list_->Model()->TotalRowCount();
+    return list_->Records()->rowCount();
 }
 
 void CRecordListPane::ToggleMarks() {
     std::vector<int> rows;
     std::vector<CallRecord*> records;
     for (int row : list_->GetSelectedRows()) {
-        if (auto* record = reinterpret_cast<CallRecord*>(list_->GetItemData(row))) {
+        if (CallRecord* record = list_->EditableRecordAt(row)) {
             rows.push_back(row);
             records.push_back(record);
         }
@@ -348,7 +348,7 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
     if (source == this || record == nullptr) {
         return;
     }
-    const int row = list_->FindItemByData(reinterpret_cast<quintptr>(record));
+    const int row = list_->FindItemByData(record);
     if (row < 0) {
         if (category_ != kCategoryMarked) {
             return;
@@ -356,7 +356,7 @@ void CRecordListPane::SyncMark(CRecordListPane* source, CallRecord* record) {
         // The row may be there but hidden by the filter.
         if (record->marked != 1) {
             RemoveRecordRows(record);
-        } else if (!list_->Model()->HoldsValue(reinterpret_cast<quintptr>(record))) {
+        } else if (!list_->Records()->HoldsRecord(record)) {
             AddRecord(record);
         }
         return;

@@ -9,6 +9,7 @@
 // search texts are made in slices of a few milliseconds, so the first word typed finds them ready.
 // UI thread only.
 #include <QWidget>
+#include <span>
 #include <vector>
 
 #include "core/store/CallRecord.h"
@@ -45,7 +46,7 @@ public:
     void AddRecord(CallRecord* record);
     // Appends one row per record in one go. Without `requestFacts` the caller has asked for the
     // recording facts itself; facts known already are shown.
-    void AppendRecords(const std::vector<quintptr>& records, bool requestFacts = true);
+    void AppendRecords(std::span<CallRecord* const> records, bool requestFacts = true);
     // Makes room for a load of up to `records` rows, so a large list never moves while it fills.
     void ReserveRecords(int records) { list_->ReserveItems(records); }
     // Whether the records' search texts are all made, as far as the list holds them now.
@@ -81,11 +82,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void RequestFacts(const std::vector<quintptr>& records);
+    void RequestFacts(std::span<CallRecord* const> records);
     // Asks the filter again; `narrowing` looks only at the rows shown now.
     void ApplyFilter(bool narrowing);
-    // Search texts are made from list row `slot` on, a slice at a time while the list is shown.
-    void PrepareSearchTextsFrom(int slot);
+    // Search texts are made from row `sourceRow` of the list's records on, a slice at a time
+    // while the list is shown.
+    void PrepareSearchTextsFrom(int sourceRow);
     void PrepareSearchTextSlice();
 
     ViewContext& context_;
@@ -98,7 +100,7 @@ private:
     std::vector<int> contentWidthColumns_;
     QTimer* prepareTimer_;
     QTimer* prepareQuiet_;  // restarted by each change; the slices begin once it runs out
-    int prepareSlot_ = 0;   // the next list row whose search text may be missing
+    int prepareRow_ = 0;    // the next row of the records whose search text may be missing
 };
 
 }  // namespace orvix::gui

@@ -35,8 +35,10 @@ private:
 }  // namespace
 
 CSortListCtrl::CSortListCtrl(QWidget* parent)
-    : QTableView(parent), model_(new SortListModel(this)) {
-    setModel(model_);
+    : QTableView(parent),
+      records_(new RecordListModel(this)),
+      proxy_(new RecordSortFilterProxy(records_, this)) {
+    setModel(proxy_);
     setItemDelegate(new RowDelegate(this));
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -75,7 +77,7 @@ void CSortListCtrl::ResetSortState() {
 }
 
 int CSortListCtrl::InsertColumn(int index, const QString& heading, int width) {
-    const int column = model_->InsertColumn(index, heading);
+    const int column = records_->InsertColumn(index, heading);
     if (column >= 0) {
         SetColumnWidth(column, width);
     }
@@ -83,15 +85,15 @@ int CSortListCtrl::InsertColumn(int index, const QString& heading, int width) {
 }
 
 int CSortListCtrl::GetColumnCount() const {
-    return model_->columnCount();
+    return records_->columnCount();
 }
 
 QString CSortListCtrl::GetColumnHeaderText(int column) const {
-    return model_->ColumnHeading(column).left(254);
+    return records_->ColumnHeading(column).left(254);
 }
 
 void CSortListCtrl::SetColumnHeaderText(int column, const QString& heading) {
-    model_->SetColumnHeading(column, heading.left(250));
+    records_->SetColumnHeading(column, heading.left(250));
 }
 
 void CSortListCtrl::SetColumnWidth(int column, int width) {
@@ -134,8 +136,8 @@ void CSortListCtrl::FitColumnToContents(int column, int sampleRows) {
     int width = horizontalHeader()->sectionSizeHint(column);
     const int rows = std::min(GetItemCount(), sampleRows);
     for (int row = 0; row < rows; ++row) {
-        int cell = metrics.horizontalAdvance(model_->Text(row, column)) + 18;
-        if (model_->Image(row, column) >= 0) {
+        int cell = metrics.horizontalAdvance(GetItemText(row, column)) + 18;
+        if (GetItemImage(row, column) >= 0) {
             cell += iconSize().width() + 8;
         }
         width = std::max(width, cell);
@@ -152,7 +154,7 @@ int CSortListCtrl::GetColumnWidth(int column) const {
 
 int CSortListCtrl::InsertItem(int index, const QString& text, int image) {
     ResetSortState();
-    return model_->InsertRow(index, text, image);
+    return proxy_->InsertRow(index, text, image);
 }
 
 void CSortListCtrl::AppendRows(std::vector<SortListRowInit> rows) {
@@ -160,56 +162,59 @@ void CSortListCtrl::AppendRows(std::vector<SortListRowInit> rows) {
         return;
     }
     ResetSortState();
-    model_->AppendRows(std::move(rows));
+    records_->AppendRows(std::move(rows));
 }
 
-void CSortListCtrl::AppendSourceRows(const std::vector<quintptr>& values) {
-    if (values.empty()) {
+void CSortListCtrl::AppendRecordRows(std::span<CallRecord* const> records) {
+    if (records.empty()) {
         return;
     }
     ResetSortState();
-    model_->AppendSourceRows(values);
+    records_->AppendRecordRows(records);
 }
 
 void CSortListCtrl::RedrawItems(int first, int last, int column) {
-    model_->NotifySourceChanged(first, last, column < 0 ? 0 : column, column);
+    const auto [firstSource, lastSource] = proxy_->SourceSpan(first, last);
+    if (firstSource >= 0) {
+        records_->NotifyCellsChanged(firstSource, lastSource, column < 0 ? 0 : column, column);
+    }
 }
 
 bool CSortListCtrl::SetItemText(int row, int column, const QString& text) {
     ResetSortState();
-    return model_->SetText(row, column, text);
+    return records_->SetText(SourceRow(row), column, text);
 }
 
 QString CSortListCtrl::GetItemText(int row, int column) const {
-    return model_->Text(row, column);
+    return records_->Text(SourceRow(row), column);
 }
 
 bool CSortListCtrl::FillItemText(int row, int column, const QString& text) {
-    return model_->SetText(row, column, text);
+    return records_->SetText(SourceRow(row), column, text);
 }
 
 void CSortListCtrl::SetItemDateValue(int row, int column, double value) {
-    model_->SetDateValue(row, column, value);
+    records_->SetDateValue(SourceRow(row), column, value);
+}
+
+std::optional<double> CSortListCtrl::GetItemDateValue(int row, int column) const {
+    return records_->DateValue(SourceRow(row), column);
 }
 
 bool CSortListCtrl::SetItemImage(int row, int column, int image) {
-    return model_->SetImage(row, column, image);
+    return records_->SetImage(SourceRow(row), column, image);
 }
 
 int CSortListCtrl::GetItemImage(int row, int column) const {
-    return model_->Image(row, column);
+    return records_->Image(SourceRow(row), column);
 }
 
-void CSortListCtrl::SetItemData(int row, quintptr value) {
-    model_->SetValue(row, value);
+void CSortListCtrl::SetItemData(int row, CallRecord* record) {
+    records_->SetRecord(SourceRow(row), record);
 }
 
-quintptr CSortListCtrl::GetItemData(int row) const {
-    return model_->Value(row);
-}
-
-int CSortListCtrl::FindItemByData(quintptr value) const {
-    return model_->FindValue(value);
+int CSortListCtrl::FindItemByData(const CallRecord* record) const {
+    return proxy_->ShownRow(records_->FindRecord(record));
 }
 
 void CSortListCtrl::SetItemBkColor(int row, int column, QRgb colour, bool redraw) {
@@ -223,36 +228,37 @@ void CSortListCtrl::SetItemBkColor(int row, int column, QRgb colour, bool redraw
     const int lastColumn = allColumns ? columns - 1 : column;
     for (int r = firstRow; r <= lastRow; ++r) {
         for (int c = firstColumn; c <= lastColumn; ++c) {
-            if (!model_->SetBackgroundColour(r, c, colour)) {
+            if (!records_->SetBackgroundColour(SourceRow(r), c, colour)) {
                 return;
             }
         }
     }
     if (redraw && rows > 0) {
-        model_->NotifyColoursChanged(firstRow, lastRow);
+        const auto [firstSource, lastSource] = proxy_->SourceSpan(firstRow, lastRow);
+        records_->NotifyColoursChanged(firstSource, lastSource);
         viewport()->repaint();
     }
 }
 
 QRgb CSortListCtrl::GetItemBkColor(int row, int column) const {
-    return model_->BackgroundColour(row, column);
+    return records_->BackgroundColour(SourceRow(row), column);
 }
 
 void CSortListCtrl::SetItemTextColor(int row, int column, QRgb colour) {
-    model_->SetTextColour(row, column, colour);
+    records_->SetTextColour(SourceRow(row), column, colour);
 }
 
 int CSortListCtrl::GetItemCount() const {
-    return model_->rowCount();
+    return proxy_->rowCount();
 }
 
 bool CSortListCtrl::DeleteItem(int row) {
-    return model_->RemoveRow(row);
+    return records_->RemoveRow(SourceRow(row));
 }
 
 int CSortListCtrl::DeleteAllRows() {
     setUpdatesEnabled(false);
-    const int count = model_->RemoveAllRows();
+    const int count = records_->RemoveAllRows();
     setUpdatesEnabled(true);
     return count;
 }
@@ -263,7 +269,7 @@ void CSortListCtrl::SetExtendedStyle(unsigned style) {
 }
 
 void CSortListCtrl::SetImageList(std::vector<QIcon> images) {
-    model_->SetImageList(std::move(images));
+    records_->SetImageList(std::move(images));
 }
 
 QHeaderView* CSortListCtrl::GetHeaderCtrl() const {
@@ -298,7 +304,7 @@ void CSortListCtrl::SetItemSelected(int row, bool selected) {
     if (row < 0 || row >= GetItemCount()) {
         return;
     }
-    selectionModel()->select(model_->index(row, 0), (selected ? QItemSelectionModel::Select
+    selectionModel()->select(proxy_->index(row, 0), (selected ? QItemSelectionModel::Select
                                                               : QItemSelectionModel::Deselect) |
                                                         QItemSelectionModel::Rows);
 }
@@ -315,7 +321,7 @@ void CSortListCtrl::OnColumnClick(int column) {
     sortColumn_ = column;
     ascending_ = ascending;
     if (GetItemCount() >= 2) {
-        model_->SortByColumn(column, ascending);
+        proxy_->SortByColumn(column, ascending);
     }
     horizontalHeader()->setSortIndicator(column,
                                          ascending ? Qt::AscendingOrder : Qt::DescendingOrder);

@@ -1,15 +1,19 @@
 #pragma once
-// The report list of every record list pane: a table view over a SortListModel that keeps the
-// item API of a classic report list (rows with values, per-cell texts, images and colours) as a
-// thin layer on the model, whose rows may make their cells from records when shown, and
-// sorts by a click on a column header: first click ascending, the next on the same column
-// descending. UI thread only; workers hand rows over through queued calls.
+// The report list of every record list pane: a table view over a RecordListModel seen through a
+// RecordSortFilterProxy, keeping the item API of a classic report list (rows with records,
+// per-cell texts, images and colours) as a thin layer on them. Row numbers are the rows shown;
+// rows may make their cells from their records when shown. A click on a column header sorts:
+// first click ascending, the next on the same column descending. UI thread only; workers hand
+// rows over through queued calls.
 #include <QRgb>
 #include <QTableView>
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
-#include "gui/views/SortListModel.h"
+#include "gui/views/RecordListModel.h"
+#include "gui/views/RecordSortFilterProxy.h"
 
 namespace orvix::gui {
 
@@ -24,7 +28,9 @@ public:
     explicit CSortListCtrl(QWidget* parent = nullptr);
     ~CSortListCtrl() override;
 
-    SortListModel* Model() const { return model_; }
+    // The rows as shown, and the rows as added.
+    RecordSortFilterProxy* Model() const { return proxy_; }
+    RecordListModel* Records() const { return records_; }
 
     int InsertColumn(int index, const QString& heading, int width);
     int GetColumnCount() const;
@@ -42,10 +48,10 @@ public:
 
     int InsertItem(int index, const QString& text, int image = -1);
     void AppendRows(std::vector<SortListRowInit> rows);
-    // Rows whose cells `source` makes from their values (see SortListModel).
-    void SetRowSource(const SortListRowSource* source) { model_->SetRowSource(source); }
-    void AppendSourceRows(const std::vector<quintptr>& values);
-    void ReserveItems(int count) { model_->ReserveRows(static_cast<size_t>(std::max(count, 0))); }
+    // Rows whose cells `source` makes from their records (see RecordListModel).
+    void SetRowSource(const SortListRowSource* source) { records_->SetRowSource(source); }
+    void AppendRecordRows(std::span<CallRecord* const> records);
+    void ReserveItems(int count) { records_->ReserveRows(static_cast<size_t>(std::max(count, 0))); }
     // The source's cells of these rows have changed; every column when `column` is -1.
     void RedrawItems(int first, int last, int column = -1);
     bool SetItemText(int row, int column, const QString& text);
@@ -53,11 +59,19 @@ public:
     // Fills a cell without touching the sort state (values computed after the rows were added).
     bool FillItemText(int row, int column, const QString& text);
     void SetItemDateValue(int row, int column, double value);
+    std::optional<double> GetItemDateValue(int row, int column) const;
     bool SetItemImage(int row, int column, int image);
     int GetItemImage(int row, int column) const;
-    void SetItemData(int row, quintptr value);
-    quintptr GetItemData(int row) const;
-    int FindItemByData(quintptr value) const;
+    // The row's record; a row inserted while the list had no columns takes none.
+    void SetItemData(int row, CallRecord* record);
+    // The row's record, or null.
+    const CallRecord* RecordAt(int row) const { return records_->RecordAt(SourceRow(row)); }
+    // The same record for the commands that change it (marks, deletion, backup).
+    CallRecord* EditableRecordAt(int row) const {
+        return records_->EditableRecordAt(SourceRow(row));
+    }
+    // The shown row of the record, or -1 (also when the filter hides it).
+    int FindItemByData(const CallRecord* record) const;
     // Row or column outside the list means every row or column; stops at a row without record.
     void SetItemBkColor(int row, int column, QRgb colour, bool redraw);
     QRgb GetItemBkColor(int row, int column) const;
@@ -94,8 +108,10 @@ protected:
 
 private:
     void ResetSortState();
+    int SourceRow(int row) const { return proxy_->SourceRow(row); }
 
-    SortListModel* model_;
+    RecordListModel* records_;
+    RecordSortFilterProxy* proxy_;
     unsigned extendedStyle_ = LVS_EX_FULLROWSELECT | LVS_EX_SUBITEMIMAGES;
     int sortColumn_ = -1;
     bool ascending_ = true;

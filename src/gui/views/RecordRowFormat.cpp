@@ -295,9 +295,9 @@ std::optional<double> RowFormatter::CellDateValue(const CallRecord& record, int 
     }
 }
 
-SortListRowInit RowFormatter::Format(const CallRecord& record) const {
+SortListRowInit RowFormatter::Format(CallRecord& record) const {
     SortListRowInit row;
-    row.value = reinterpret_cast<quintptr>(&record);
+    row.record = &record;
     row.cells.resize(kListColumnCount);
     for (int column = 0; column < kListColumnCount; ++column) {
         SortListCell& cell = row.cells[column];

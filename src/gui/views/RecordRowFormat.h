@@ -13,7 +13,7 @@
 
 #include "core/store/CallRecord.h"
 #include "core/store/RecordFileFacts.h"
-#include "gui/views/SortListModel.h"
+#include "gui/views/SortListRow.h"
 
 namespace orvix::gui {
 
@@ -60,7 +60,8 @@ public:
     // The start as an automation date, or nothing for an impossible date.
     static std::optional<double> StartValue(const SystemTime& t);
 
-    SortListRowInit Format(const CallRecord& record) const;
+    // A row that stands for the record, its cells made now.
+    SortListRowInit Format(CallRecord& record) const;
     // One cell of the row as Format makes it.
     QString CellText(const CallRecord& record, int column) const;
     static int CellImage(const CallRecord& record, int column);

@@ -37,8 +37,7 @@ int64_t RecordRowSource::RecordSeconds(const CallRecord& record) const {
     return std::max<int64_t>(record.recordSeconds, 0);
 }
 
-QString RecordRowSource::CellText(quintptr value, int column) const {
-    const CallRecord& record = RecordOf(value);
+QString RecordRowSource::CellText(const CallRecord& record, int column) const {
     switch (column) {
         case kColRecordLength:
             return DurationText(RecordSeconds(record));
@@ -58,8 +57,7 @@ QString RecordRowSource::CellText(quintptr value, int column) const {
     }
 }
 
-int RecordRowSource::CellImage(quintptr value, int column) const {
-    const CallRecord& record = RecordOf(value);
+int RecordRowSource::CellImage(const CallRecord& record, int column) const {
     if (column == kColExists) {
         const RecordFileInfo* info = fileInfo_.Cached(record);
         return info != nullptr && info->exists ? kImageRecordingExists : -1;
@@ -67,24 +65,22 @@ int RecordRowSource::CellImage(quintptr value, int column) const {
     return RowFormatter::CellImage(record, column);
 }
 
-std::optional<double> RecordRowSource::CellDateValue(quintptr value, int column) const {
-    const CallRecord& record = RecordOf(value);
+std::optional<double> RecordRowSource::CellDateValue(const CallRecord& record, int column) const {
     if (column == kColRecordLength) {
         return static_cast<double>(RecordSeconds(record)) / 86400.0;
     }
     return RowFormatter::CellDateValue(record, column);
 }
 
-RecordRowSource::SearchEntry RecordRowSource::MakeSearchEntry(quintptr value) const {
-    const CallRecord& record = RecordOf(value);
+RecordRowSource::SearchEntry RecordRowSource::MakeSearchEntry(const CallRecord& record) const {
     SearchEntry entry;
     if (WantsRecordingNote(record, formatter_->DevType())) {
         const RecordFileInfo* info = fileInfo_.Cached(record);
         entry.noteAwaited = info == nullptr || !info->noteRead;
     }
     // Read in place: a copy of each text per record shows on a list of 100 000.
-    const QString start = CellText(value, kColStart);
-    const QString remark = CellText(value, kColRemark);
+    const QString start = CellText(record, kColStart);
+    const QString remark = CellText(record, kColRemark);
     entry.text = MakeRecordSearchText(record, Utf16View(start), Utf16View(remark));
     return entry;
 }
@@ -93,49 +89,47 @@ void RecordRowSource::ReserveSearchTexts(size_t count) const {
     searchTexts_.reserve(count);
 }
 
-void RecordRowSource::ForgetSearchTexts(const std::vector<quintptr>& values) {
+void RecordRowSource::ForgetSearchTexts(std::span<CallRecord* const> records) {
     if (searchTexts_.empty()) {
         return;
     }
-    for (quintptr value : values) {
-        searchTexts_.erase(value);
+    for (const CallRecord* record : records) {
+        searchTexts_.erase(record);
     }
 }
 
-bool RecordRowSource::NoteCameSince(const SearchEntry& entry, quintptr value) const {
+bool RecordRowSource::NoteCameSince(const SearchEntry& entry, const CallRecord& record) const {
     if (!entry.noteAwaited) {
         return false;
     }
-    const RecordFileInfo* info = fileInfo_.Cached(RecordOf(value));
+    const RecordFileInfo* info = fileInfo_.Cached(record);
     return info != nullptr && info->noteRead;
 }
 
-const RecordSearchText& RecordRowSource::SearchTextOf(quintptr value) const {
-    auto [it, made] = searchTexts_.try_emplace(value);
-    if (made || NoteCameSince(it->second, value)) {
-        it->second = MakeSearchEntry(value);
+const RecordSearchText& RecordRowSource::SearchTextOf(const CallRecord& record) const {
+    auto [it, made] = searchTexts_.try_emplace(&record);
+    if (made || NoteCameSince(it->second, record)) {
+        it->second = MakeSearchEntry(record);
     }
     return it->second.text;
 }
 
-void RecordRowSource::WillRead(quintptr value) const {
-    const CallRecord& record = RecordOf(value);
+void RecordRowSource::WillRead(const CallRecord& record) const {
     __builtin_prefetch(&record.callType);
     __builtin_prefetch(&record.number[0]);
     __builtin_prefetch(&record.number[32]);
     __builtin_prefetch(&record.name[0]);
 }
 
-bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) const {
-    if (const auto it = searchTexts_.find(value);
-        it != searchTexts_.end() && !NoteCameSince(it->second, value)) {
+bool RecordRowSource::Matches(const CallRecord& record, const RecordMatcher& matcher) const {
+    if (const auto it = searchTexts_.find(&record);
+        it != searchTexts_.end() && !NoteCameSince(it->second, record)) {
         return matcher.Matches(it->second.text);
     }
     // No search text yet (the list has just filled): the record's own texts are read in place,
     // as making search texts for 100 000 records would hold up the first word typed. The number
     // and the name usually decide; the remark and the start are made only when they do not.
     // The search texts are made while the list is idle.
-    const CallRecord& record = RecordOf(value);
     RecordTexts texts;
     texts.number = FieldText(record.number);
     texts.name = FieldText(record.name);
@@ -143,7 +137,7 @@ bool RecordRowSource::Matches(quintptr value, const RecordMatcher& matcher) cons
     QString remark;
     QString day;
     return matcher.Matches(texts, [&](RecordTexts& rest) {
-        remark = CellText(value, kColRemark);
+        remark = CellText(record, kColRemark);
         day = formatter_->StartDayText(record.startTime, timeScratch_);
         rest.remark = Utf16View(remark);
         rest.startParts[0] = Utf16View(day);

@@ -33,7 +33,7 @@ TEST_F(DemoCardTest, TandroCardListsItsCallsWithRecordingsRemarksAndNotes) {
     int stored = 0;
     int notes = 0;
     for (int row = 0; row < all->GetItemCount(); ++row) {
-        const auto* record = reinterpret_cast<const CallRecord*>(all->GetItemData(row));
+        const auto* record = all->RecordAt(row);
         const QString remark = all->GetItemText(row, kColRemark);
         if (all->GetItemImage(row, kColExists) == kImageRecordingExists) {
             ++withRecording;

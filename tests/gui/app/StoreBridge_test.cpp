@@ -48,7 +48,7 @@ TEST_F(StoreBridgeTest, ALargeCardReachesEveryPaneWholeInOrderAndSortedAsKept) {
         const bool sorted = category == 1;
         int previous = sorted ? kRecords : -1;
         for (int row = 0; row < list->GetItemCount(); ++row) {
-            const auto* record = reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+            const auto* record = list->RecordAt(row);
             ASSERT_TRUE(sorted ? record->index < previous : record->index > previous)
                 << "category " << category << " row " << row << " index " << record->index
                 << " after " << previous;

@@ -142,7 +142,7 @@ public:
         }
         SetFieldText(record->filePath, path16);
         const int row = list->InsertItem(list->GetItemCount(), QString::fromStdString(name));
-        list->SetItemData(row, reinterpret_cast<quintptr>(record.get()));
+        list->SetItemData(row, record.get());
         records.push_back(std::move(record));
         return path;
     }

@@ -84,7 +84,7 @@ protected:
         std::vector<std::string> numbers;
         CSortListCtrl* list = View()->Pane(10)->List();
         for (int row = 0; row < list->GetItemCount(); ++row) {
-            const auto* record = reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+            const auto* record = list->RecordAt(row);
             numbers.push_back(record != nullptr ? FieldUtf8(record->number) : "?");
         }
         return numbers;
@@ -94,7 +94,7 @@ protected:
         CSortListCtrl* list = View()->Pane(10)->List();
         records.reserve(static_cast<size_t>(list->GetItemCount()));
         for (int row = 0; row < list->GetItemCount(); ++row) {
-            records.push_back(reinterpret_cast<const CallRecord*>(list->GetItemData(row)));
+            records.push_back(list->RecordAt(row));
         }
         return records;
     }

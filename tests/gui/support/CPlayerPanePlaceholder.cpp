@@ -32,7 +32,7 @@ void CPlayerPanePlaceholder::PlayList(CSortListCtrl* list) {
         detail_->clear();
         return;
     }
-    lastRecord_ = reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+    lastRecord_ = list->RecordAt(row);
     title_->setText(list->GetItemText(row, kColStart) + QStringLiteral("   ") +
                     list->GetItemText(row, kColNumber));
     detail_->setText(list->GetItemText(row, kColPath));

@@ -29,7 +29,7 @@ protected:
     int RowOf(int category, int recordIndex) const {
         CSortListCtrl* list = View()->Pane(category)->List();
         for (int row = 0; row < list->GetItemCount(); ++row) {
-            auto* r = reinterpret_cast<const CallRecord*>(list->GetItemData(row));
+            auto* r = list->RecordAt(row);
             if (r != nullptr && r->index == recordIndex) {
                 return row;
             }
@@ -378,19 +378,18 @@ TEST_F(RecordCommandsTest, SortingTheListOrdersLongNumbersByValue) {
     EXPECT_EQ(numbers, (QStringList{"9", "13800138001", "13800138009", "139000000001"}));
     all->OnColumnClick(kColStart);
     all->OnColumnClick(kColStart);  // newest first
-    EXPECT_EQ(reinterpret_cast<const CallRecord*>(all->GetItemData(0))->startTime.day, 4);
+    EXPECT_EQ(all->RecordAt(0)->startTime.day, 4);
 }
 
 TEST_F(RecordCommandsTest, ALanguageChangeRetextsHeadingsAndEveryRowOfALongList) {
     StartFrame();
     CRecordListPane* pane = View()->Pane(1);
-    std::vector<quintptr> records;
+    std::vector<CallRecord*> records;
     for (int i = 0; i < 5000; ++i) {
         auto record = NewCallRecord();
         record->rawRecord[0] = 1;
         record->callType = 2 + i % 7;
-        records.push_back(
-            reinterpret_cast<quintptr>(&context_->store.backupRecords.Append(std::move(record))));
+        records.push_back(&context_->store.backupRecords.Append(std::move(record)));
     }
     pane->AppendRecords(records);
     const QString english = pane->List()->GetItemText(4999, kColType);
@@ -440,7 +439,7 @@ TEST_F(RecordCommandsTest, SearchTextsAreMadeAheadWhileTheShownListIdles) {
     CRecordListPane* shown = View()->Pane(1);
     CRecordListPane* hidden = View()->Pane(3);
     ASSERT_FALSE(hidden->isVisible());
-    std::vector<quintptr> records;
+    std::vector<CallRecord*> records;
     for (int i = 0; i < 3000; ++i) {
         auto record = NewCallRecord();
         record->rawRecord[0] = 1;
@@ -449,14 +448,13 @@ TEST_F(RecordCommandsTest, SearchTextsAreMadeAheadWhileTheShownListIdles) {
         record->startTime = {
             2026, 3, 0, 2, 0, static_cast<uint16_t>(i / 60), static_cast<uint16_t>(i % 60), 0};
         SetFieldText(record->number, u"555 " + Utf8ToUtf16(std::to_string(100000 + i)));
-        records.push_back(
-            reinterpret_cast<quintptr>(&context_->store.backupRecords.Append(std::move(record))));
+        records.push_back(&context_->store.backupRecords.Append(std::move(record)));
     }
     // Rows whose records are freed before the slices reach them are never read.
     std::vector<std::unique_ptr<CallRecord>> leaving;
     for (int i = 0; i < 3; ++i) {
         leaving.push_back(NewCallRecord());
-        records.push_back(reinterpret_cast<quintptr>(leaving.back().get()));
+        records.push_back(leaving.back().get());
     }
     shown->AppendRecords(records, false);
     hidden->AppendRecords(records, false);
@@ -491,7 +489,7 @@ TEST_F(RecordCommandsTest, SearchTextsAreMadeAheadWhileTheShownListIdles) {
     const QString start = shown->List()->GetItemText(2500, kColStart);
     shown->SetFilterText(start);
     ASSERT_EQ(shown->ShownCount(), 1) << start.toStdString();
-    EXPECT_EQ(shown->List()->GetItemData(0), records[2500]);
+    EXPECT_EQ(shown->List()->RecordAt(0), records[2500]);
 }
 
 // The marked list may hide a record's row behind its filter: a mark given or taken elsewhere must

@@ -67,11 +67,11 @@ protected:
         list_.InsertColumn(0, QStringLiteral("Number"), 100);
         list_.InsertColumn(1, QStringLiteral("Date"), 100);
     }
-    void AddRow(const QString& number, double date, quintptr value) {
+    void AddRow(const QString& number, double date, CallRecord* record) {
         const int row = list_.InsertItem(list_.GetItemCount(), number);
         list_.SetItemText(row, 1, QStringLiteral("text %1").arg(date));
         list_.SetItemDateValue(row, 1, date);
-        list_.SetItemData(row, value);
+        list_.SetItemData(row, record);
     }
     QStringList Column(int column) const {
         QStringList texts;
@@ -83,30 +83,33 @@ protected:
 
     CSortListCtrl list_;
     std::unique_ptr<QAbstractItemModelTester> tester_;
+    CallRecord first_{};
+    CallRecord second_{};
+    CallRecord third_{};
 };
 
 TEST_F(SortListTest, HeaderClicksSortAscendingThenDescendingAndRowsKeepTheirValues) {
-    AddRow(QStringLiteral("13800138009"), 3, 30);
-    AddRow(QStringLiteral("13800138001"), 1, 10);
-    AddRow(QStringLiteral("13800138005"), 2, 20);
-    list_.SetItemSelected(1, true);  // "...001", value 10
+    AddRow(QStringLiteral("13800138009"), 3, &third_);
+    AddRow(QStringLiteral("13800138001"), 1, &first_);
+    AddRow(QStringLiteral("13800138005"), 2, &second_);
+    list_.SetItemSelected(1, true);  // "...001", the first record
 
     list_.OnColumnClick(0);
     EXPECT_EQ(Column(0), (QStringList{"13800138001", "13800138005", "13800138009"}));
     EXPECT_EQ(list_.SortColumn(), 0);
     EXPECT_TRUE(list_.SortAscending());
-    EXPECT_EQ(list_.GetItemData(0), 10u);
+    EXPECT_EQ(list_.RecordAt(0), &first_);
     EXPECT_EQ(list_.GetSelectedRows(), std::vector<int>{0});  // the selection moved with its row
 
     list_.OnColumnClick(0);
     EXPECT_EQ(Column(0), (QStringList{"13800138009", "13800138005", "13800138001"}));
     EXPECT_FALSE(list_.SortAscending());
-    EXPECT_EQ(list_.GetItemData(2), 10u);
+    EXPECT_EQ(list_.RecordAt(2), &first_);
     EXPECT_EQ(list_.GetSelectedRows(), std::vector<int>{2});
 
     list_.OnColumnClick(1);  // another column starts ascending, by the date values
-    EXPECT_EQ(list_.GetItemData(0), 10u);
-    EXPECT_EQ(list_.GetItemData(2), 30u);
+    EXPECT_EQ(list_.RecordAt(0), &first_);
+    EXPECT_EQ(list_.RecordAt(2), &third_);
 
     list_.SetItemText(0, 0, QStringLiteral("x"));  // a change forgets the order
     EXPECT_EQ(list_.SortColumn(), -1);
@@ -115,18 +118,18 @@ TEST_F(SortListTest, HeaderClicksSortAscendingThenDescendingAndRowsKeepTheirValu
 TEST_F(SortListTest, EmptyAndSingleRowLists) {
     list_.OnColumnClick(1);
     EXPECT_EQ(list_.SortColumn(), -1);  // nothing happens on an empty list
-    AddRow(QStringLiteral("5"), 1, 7);
+    AddRow(QStringLiteral("5"), 1, &first_);
     list_.OnColumnClick(1);
     EXPECT_EQ(list_.SortColumn(), 1);
     EXPECT_TRUE(list_.SortAscending());
-    EXPECT_EQ(list_.GetItemData(0), 7u);
+    EXPECT_EQ(list_.RecordAt(0), &first_);
     list_.OnColumnClick(5);  // no such column
     EXPECT_EQ(list_.SortColumn(), 1);
 }
 
 TEST_F(SortListTest, BackgroundColoursFollowTheMinusOneRules) {
-    AddRow(QStringLiteral("1"), 1, 1);
-    AddRow(QStringLiteral("2"), 2, 2);
+    AddRow(QStringLiteral("1"), 1, &first_);
+    AddRow(QStringLiteral("2"), 2, &second_);
     list_.InsertColumn(2, QStringLiteral("Late"), 50);  // rows have no colours for it
     list_.SetItemBkColor(-1, -1, qRgb(200, 0, 0), true);
     for (int r = 0; r < 2; ++r) {
@@ -142,9 +145,10 @@ TEST_F(SortListTest, BackgroundColoursFollowTheMinusOneRules) {
 
 TEST(SortListRecordTest, RowInsertedWithoutColumnsHasNoRecord) {
     CSortListCtrl list;
+    CallRecord record{};
     EXPECT_EQ(list.InsertItem(0, QStringLiteral("a")), 0);
-    list.SetItemData(0, 42);
-    EXPECT_EQ(list.GetItemData(0), 0u);
+    list.SetItemData(0, &record);
+    EXPECT_EQ(list.RecordAt(0), nullptr);
     EXPECT_EQ(list.DeleteAllRows(), 1);
     EXPECT_EQ(list.DeleteAllRows(), 0);
 }

@@ -42,11 +42,11 @@ protected:
         tester_ = std::make_unique<QAbstractItemModelTester>(
             list_.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         list_.SetRowSource(&source_);
-        std::vector<quintptr> values;
+        std::vector<CallRecord*> records;
         for (const auto& r : records_) {
-            values.push_back(reinterpret_cast<quintptr>(r.get()));
+            records.push_back(r.get());
         }
-        list_.AppendSourceRows(values);
+        list_.AppendRecordRows(records);
     }
 
     static std::unique_ptr<CallRecord> MakeRecord(const Call& c) {
@@ -65,25 +65,26 @@ protected:
             return;
         }
         list_.Model()->FilterRows(
-            [this](quintptr value) { return source_.Matches(value, matcher_); }, narrowing);
+            [this](const CallRecord& record) { return source_.Matches(record, matcher_); },
+            narrowing);
     }
     // The shown rows as indexes into kCalls.
     std::vector<int> Shown() const {
         std::vector<int> shown;
         for (int row = 0; row < list_.GetItemCount(); ++row) {
-            shown.push_back(IndexOf(list_.GetItemData(row)));
+            shown.push_back(IndexOf(list_.RecordAt(row)));
         }
         return shown;
     }
-    int IndexOf(quintptr value) const {
+    int IndexOf(const CallRecord* record) const {
         for (size_t i = 0; i < records_.size(); ++i) {
-            if (reinterpret_cast<quintptr>(records_[i].get()) == value) {
+            if (records_[i].get() == record) {
                 return static_cast<int>(i);
             }
         }
         return -1;
     }
-    quintptr ValueOf(int index) const { return reinterpret_cast<quintptr>(records_[index].get()); }
+    CallRecord* RecordOf(int index) const { return records_[index].get(); }
 
     RecordFileInfoService fileInfo_;
     RecordRowSource source_{fileInfo_};
@@ -106,7 +107,7 @@ TEST_F(RecordListFilterTest, RowsStayWhenTheirRecordHoldsEveryWord) {
     for (const Case& c : cases) {
         Filter(c.filter);
         EXPECT_EQ(Shown(), c.shown) << FieldUtf8(c.filter);
-        EXPECT_EQ(list_.Model()->TotalRowCount(), 5);
+        EXPECT_EQ(list_.Records()->rowCount(), 5);
     }
     // The start as the list shows it, in the locale's format.
     Filter(u"");
@@ -136,9 +137,9 @@ TEST_F(RecordListFilterTest, SortSelectionAndValuesFollowTheShownRows) {
     list_.SetItemSelected(1, true);  // record 1
     Filter(u"1234");                 // records 0 and 2
     EXPECT_EQ(list_.GetSelectedRows(), std::vector<int>{0});
-    EXPECT_EQ(list_.FindItemByData(ValueOf(2)), 1);
-    EXPECT_EQ(list_.FindItemByData(ValueOf(1)), -1);
-    EXPECT_TRUE(list_.Model()->HoldsValue(ValueOf(1)));
+    EXPECT_EQ(list_.FindItemByData(RecordOf(2)), 1);
+    EXPECT_EQ(list_.FindItemByData(RecordOf(1)), -1);
+    EXPECT_TRUE(list_.Records()->HoldsRecord(RecordOf(1)));
 
     // Sorted while filtered: the hidden rows take their places too.
     list_.OnColumnClick(kColStart);
@@ -154,7 +155,7 @@ TEST_F(RecordListFilterTest, SortSelectionAndValuesFollowTheShownRows) {
     list_.SetItemText(0, kColRemark, QStringLiteral("set"));
     list_.SetItemBkColor(0, -1, qRgb(1, 2, 3), true);
     Filter(u"");
-    const int ben = list_.FindItemByData(ValueOf(1));
+    const int ben = list_.FindItemByData(RecordOf(1));
     EXPECT_EQ(list_.GetItemText(ben, kColRemark), QStringLiteral("set"));
     EXPECT_EQ(list_.GetItemBkColor(ben, kColNumber), qRgb(1, 2, 3) | 0xFF000000u);
     EXPECT_EQ(list_.GetItemText(ben == 0 ? 1 : 0, kColRemark), QString());
@@ -163,22 +164,22 @@ TEST_F(RecordListFilterTest, SortSelectionAndValuesFollowTheShownRows) {
 TEST_F(RecordListFilterTest, RowsComeAndGoWhileFiltered) {
     Filter(u"1234");
     // A hidden row of a record about to be freed goes as well as a shown one.
-    EXPECT_EQ(list_.Model()->RemoveValueRows(ValueOf(1)), 1);
-    EXPECT_EQ(list_.Model()->RemoveValueRows(ValueOf(2)), 1);
+    EXPECT_EQ(list_.Records()->RemoveRecordRows(RecordOf(1)), 1);
+    EXPECT_EQ(list_.Records()->RemoveRecordRows(RecordOf(2)), 1);
     EXPECT_EQ(Shown(), std::vector<int>{0});
-    EXPECT_EQ(list_.Model()->TotalRowCount(), 3);
+    EXPECT_EQ(list_.Records()->rowCount(), 3);
 
     // Rows appended later show when they hold the words.
     records_.push_back(MakeRecord({kCallIncoming, u"555 1234", u"", 8}));
     records_.push_back(MakeRecord({kCallIncoming, u"999", u"", 9}));
-    list_.AppendSourceRows({ValueOf(5), ValueOf(6)});
+    list_.AppendRecordRows(std::vector<CallRecord*>{RecordOf(5), RecordOf(6)});
     EXPECT_EQ(Shown(), (std::vector<int>{0, 5}));
     EXPECT_TRUE(list_.DeleteItem(0));
     EXPECT_EQ(Shown(), std::vector<int>{5});
 
     Filter(u"");
     EXPECT_EQ(Shown(), (std::vector<int>{3, 4, 5, 6}));
-    EXPECT_EQ(list_.FindItemByData(ValueOf(6)), 3);
+    EXPECT_EQ(list_.FindItemByData(RecordOf(6)), 3);
     list_.DeleteAllRows();
     Filter(u"1234");
     EXPECT_EQ(list_.GetItemCount(), 0);

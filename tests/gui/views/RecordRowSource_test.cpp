@@ -62,23 +62,23 @@ protected:
         tester_ = std::make_unique<QAbstractItemModelTester>(
             shown_.Model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
         shown_.SetRowSource(&source_);
-        std::vector<quintptr> values;
+        std::vector<CallRecord*> records;
         std::vector<SortListRowInit> rows;
         const RowFormatter formatter(0, kEnglish);
         for (const auto& r : records_) {
-            values.push_back(reinterpret_cast<quintptr>(r.get()));
+            records.push_back(r.get());
             rows.push_back(formatter.Format(*r));
         }
-        shown_.AppendSourceRows(values);
+        shown_.AppendRecordRows(records);
         formatted_.AppendRows(std::move(rows));
     }
     void TearDown() override { SetCurrentLanguage(kEnglish); }
-    static std::vector<quintptr> Order(const CSortListCtrl& list) {
-        std::vector<quintptr> values;
+    static std::vector<const CallRecord*> Order(const CSortListCtrl& list) {
+        std::vector<const CallRecord*> records;
         for (int row = 0; row < list.GetItemCount(); ++row) {
-            values.push_back(list.GetItemData(row));
+            records.push_back(list.RecordAt(row));
         }
-        return values;
+        return records;
     }
 
     RecordFileInfoService fileInfo_;
@@ -91,15 +91,14 @@ protected:
 
 TEST_F(RecordRowSourceTest, RowsMadeWhenShownReadAndSortAsFormattedRows) {
     ASSERT_EQ(shown_.GetItemCount(), formatted_.GetItemCount());
-    SortListModel* shown = shown_.Model();
-    SortListModel* formatted = formatted_.Model();
     for (int row = 0; row < shown_.GetItemCount(); ++row) {
         for (int column = 0; column < kListColumnCount; ++column) {
-            EXPECT_EQ(shown->Text(row, column), formatted->Text(row, column))
+            EXPECT_EQ(shown_.GetItemText(row, column), formatted_.GetItemText(row, column))
                 << row << "," << column;
-            EXPECT_EQ(shown->Image(row, column), formatted->Image(row, column))
+            EXPECT_EQ(shown_.GetItemImage(row, column), formatted_.GetItemImage(row, column))
                 << row << "," << column;
-            EXPECT_EQ(shown->DateValue(row, column), formatted->DateValue(row, column))
+            EXPECT_EQ(shown_.GetItemDateValue(row, column),
+                      formatted_.GetItemDateValue(row, column))
                 << row << "," << column;
         }
     }
@@ -113,7 +112,7 @@ TEST_F(RecordRowSourceTest, RowsMadeWhenShownReadAndSortAsFormattedRows) {
 }
 
 TEST_F(RecordRowSourceTest, CellsFollowTheRecordUnlessSetExplicitly) {
-    const auto* first = reinterpret_cast<CallRecord*>(shown_.GetItemData(0));
+    const CallRecord* first = shown_.RecordAt(0);
     records_[0]->marked = 1;  // changed in the store
     shown_.RedrawItems(0, 0, kColMark);
     EXPECT_EQ(shown_.GetItemImage(0, kColMark), kImageMarked);
@@ -129,8 +128,8 @@ TEST_F(RecordRowSourceTest, CellsFollowTheRecordUnlessSetExplicitly) {
     // The sort and the search by value see the cell that was set: after every number.
     shown_.OnColumnClick(kColNumber);
     const int last = shown_.GetItemCount() - 1;
-    EXPECT_EQ(shown_.GetItemData(last), reinterpret_cast<quintptr>(first));
-    EXPECT_EQ(shown_.FindItemByData(reinterpret_cast<quintptr>(first)), last);
+    EXPECT_EQ(shown_.RecordAt(last), first);
+    EXPECT_EQ(shown_.FindItemByData(first), last);
     EXPECT_EQ(shown_.GetItemText(last, kColNumber), QStringLiteral("~"));
     EXPECT_EQ(shown_.GetItemImage(last, kColMark), 3);
 
