@@ -7,13 +7,14 @@
 
 #include "gui/app/COrvixApp.h"
 #include "gui/base/LangText.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/ImageLists.h"
 
 namespace orvix::gui {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("aboutDialog"));
-    setWindowTitle(Lang(85));
+    setWindowTitle(Lang(text::kAbout));
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(20, 18, 24, 18);
     outer->setSpacing(18);

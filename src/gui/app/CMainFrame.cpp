@@ -22,6 +22,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/base/TextIds.h"
 #include "gui/device/DeviceNotifyBridge.h"
 #include "gui/device/VolumeWatch.h"
 #include "gui/views/CCategoryTreePane.h"
@@ -214,7 +215,7 @@ void CMainFrame::BuildStatusBar() {
     }
     statusPanes_[0]->setEnabled(false);
     statusPanes_[0]->setFixedWidth(0);
-    SetStatusText(1, Lang(91));
+    SetStatusText(1, Lang(text::kDeviceNotConnected));
 }
 
 QAction* CMainFrame::ActionFor(int id) const {
@@ -308,8 +309,9 @@ void CMainFrame::ShowDiskStatus() {
 void CMainFrame::ShowRebuildStatus(char drive, bool running) {
     rebuildRunning_ = running;
     rebuildDrive_ = drive;
-    SetStatusText(2,
-                  running ? QStringLiteral("%1: %2").arg(QChar(drive)).arg(Lang(172)) : QString());
+    SetStatusText(
+        2, running ? QStringLiteral("%1: %2").arg(QChar(drive)).arg(Lang(text::kRebuildingCallLog))
+                   : QString());
 }
 
 void CMainFrame::OnDeviceNotify(int kind, int value) {
@@ -345,19 +347,21 @@ void CMainFrame::RetextFrame() {
         menus_[i]->setTitle(WithMnemonic(Lang(kMenuTitleTexts[i]), MenuTitleKey(i)));
     }
     const std::map<int, QString> texts = {
-        {ID_APP_EXIT, Lang(84)},
-        {ID_APP_ABOUT, Lang(85)},
-        {ID_LANG_SIMPLIFIED, Lang(65)},
-        {ID_LANG_TRADITIONAL, Lang(64)},
-        {ID_LANG_ENGLISH, Lang(66)},
-        {ID_LANG_ARABIC, Lang(171)},
-        {ID_SYNC_RECORDS, Lang(83)},
-        {ID_SHOW_CARD, Lang(150)},
-        {ID_REPAIR_DATABASE, Lang(218)},
-        {ID_SHOW_BACKUP_0, QStringLiteral("%1(%2)").arg(Lang(151), SettingText("Device"))},
-        {ID_SHOW_BACKUP_1, QStringLiteral("%1(%2)").arg(Lang(151), SettingText("Device2"))},
-        {ID_AUTO_BACKUP, Lang(141)},
-        {ID_BACKUP_FOLDER, Lang(152)},
+        {ID_APP_EXIT, Lang(text::kExit)},
+        {ID_APP_ABOUT, Lang(text::kAbout)},
+        {ID_LANG_SIMPLIFIED, Lang(text::kSimplifiedChinese)},
+        {ID_LANG_TRADITIONAL, Lang(text::kTraditionalChinese)},
+        {ID_LANG_ENGLISH, Lang(text::kEnglish)},
+        {ID_LANG_ARABIC, Lang(text::kArabic)},
+        {ID_SYNC_RECORDS, Lang(text::kSynchroniseRecords)},
+        {ID_SHOW_CARD, Lang(text::kCardRecords)},
+        {ID_REPAIR_DATABASE, Lang(text::kRepairDeviceDatabase)},
+        {ID_SHOW_BACKUP_0,
+         QStringLiteral("%1(%2)").arg(Lang(text::kPCBackups), SettingText("Device"))},
+        {ID_SHOW_BACKUP_1,
+         QStringLiteral("%1(%2)").arg(Lang(text::kPCBackups), SettingText("Device2"))},
+        {ID_AUTO_BACKUP, Lang(text::kAutomaticBackup)},
+        {ID_BACKUP_FOLDER, Lang(text::kBackupFolderMenu)},
     };
     for (const auto& [id, text] : texts) {
         if (QAction* action = ActionFor(id)) {

@@ -3,6 +3,7 @@
 #include "core/platform/Language.h"
 #include "core/store/RecordCategory.h"
 #include "gui/base/LangText.h"
+#include "gui/base/TextIds.h"
 
 namespace orvix::gui {
 
@@ -41,10 +42,10 @@ QString CategoryStatusText(int paneId, int count, int devType, std::optional<int
                                              Figure(figure, QString()));
     }
     if (paneId == 11) {
-        return Lang(6);
+        return Lang(text::kDeviceManagement);
     }
     if (paneId == 12) {
-        return Lang(270);
+        return Lang(text::kStatistics);
     }
     return {};
 }
@@ -63,8 +64,9 @@ QString DiskStatusText(bool showingBackup, std::optional<uint64_t> freeBytes, in
     }
     const double timeLeft = freeMb / (devType == 1 ? 5.625 : 14.0);
     return QStringLiteral("%1: %2(%3: %4, %5: %6)")
-        .arg(Lang(142), placeLabel, Lang(146), Figure(QString::number(shown, 'f', 2), unit),
-             Lang(147), Figure(QString::number(timeLeft, 'f', 2), Lang(148)));
+        .arg(Lang(text::kStorage), placeLabel, Lang(text::kFreeSpace),
+             Figure(QString::number(shown, 'f', 2), unit), Lang(text::kRecordingTimeLeft),
+             Figure(QString::number(timeLeft, 'f', 2), Lang(text::kH)));
 }
 
 }  // namespace orvix::gui

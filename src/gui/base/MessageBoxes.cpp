@@ -1,6 +1,7 @@
 #include "gui/base/MessageBoxes.h"
 
 #include "gui/base/LangText.h"
+#include "gui/base/TextIds.h"
 
 namespace orvix::gui {
 
@@ -26,7 +27,8 @@ MessageAnswerer SetMessageAnswererForTesting(MessageAnswerer answerer) {
 }
 
 void ShowBusyMessage(QWidget* parent) {
-    ShowMessage(parent, {QMessageBox::Information, Lang(160), Lang(159), QMessageBox::Ok});
+    ShowMessage(parent, {QMessageBox::Information, Lang(text::kPleaseWait),
+                         Lang(text::kRecordsAreBeingLoadedPlease), QMessageBox::Ok});
 }
 
 }  // namespace orvix::gui

@@ -10,6 +10,7 @@
 
 #include "core/platform/TextCodec.h"
 #include "gui/base/LangText.h"
+#include "gui/base/TextIds.h"
 
 namespace orvix::gui {
 
@@ -69,7 +70,7 @@ CContactDlg::CContactDlg(Mode mode, const PhoneBookRecord& start, QWidget* paren
     ok_ = new QPushButton(Lang(edit ? 180 : 179), this);
     ok_->setObjectName(QStringLiteral("ok"));
     ok_->setDefault(true);
-    auto* cancel = new QPushButton(Lang(195), this);
+    auto* cancel = new QPushButton(Lang(text::kCancelContact), this);
     cancel->setObjectName(QStringLiteral("cancel"));
     connect(ok_, &QPushButton::clicked, this, &CContactDlg::accept);
     connect(cancel, &QPushButton::clicked, this, &CContactDlg::reject);

@@ -19,6 +19,7 @@
 #include "core/device/DeviceParameters.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/COrvixView.h"
 
 namespace orvix::gui {
@@ -450,7 +451,8 @@ void CDeviceSettingsPage::ShowRefusal(const DeviceParameterProblem& problem) {
         text = QStringLiteral("%1: %2%3\n%4")
                    .arg(LabelText(field.control), value, range, Lang(kOutOfRangeText));
     }
-    ShowMessage(this, {QMessageBox::Warning, Lang(54), text, QMessageBox::Ok});
+    ShowMessage(this,
+                {QMessageBox::Warning, Lang(text::kWriteAllParameters), text, QMessageBox::Ok});
     control->setFocus();
 }
 

@@ -12,6 +12,7 @@
 #include "gui/base/LangText.h"
 #include "gui/base/LeftToRightCells.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/base/TextIds.h"
 #include "gui/device/CContactDlg.h"
 
 namespace orvix::gui {
@@ -28,7 +29,8 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr size_t kRowsPerTurn = 500;  // rows added between two looks at the event loop
 
 QString TypeText(int type) {
-    return type >= 0 && type < kContactTypeCount ? Lang(182 + type) : QString();
+    return type >= 0 && type < kContactTypeCount ? Lang(text::kNormal + type)
+                                                 : QString();  // Normal, Important, Blocked
 }
 
 // The topmost selected row, or -1.
@@ -116,7 +118,7 @@ int CPhoneBookPage::RowType(int row) const {
 void CPhoneBookPage::RefreshTexts() {
     QStringList headings;
     for (int column = 0; column < kColumns; ++column) {
-        headings << Lang(174 + column);
+        headings << Lang(text::kName + column);  // Name, Number 1..3, Type
     }
     list_->setHorizontalHeaderLabels(headings);
     for (int row = 0; row < list_->rowCount(); ++row) {
@@ -124,10 +126,10 @@ void CPhoneBookPage::RefreshTexts() {
             item->setText(TypeText(RowType(row)));
         }
     }
-    group_->setTitle(Lang(173));
-    new_->setText(Lang(179));
-    edit_->setText(Lang(180));
-    delete_->setText(Lang(181));
+    group_->setTitle(Lang(text::kPhoneBook));
+    new_->setText(Lang(text::kAddContact));
+    edit_->setText(Lang(text::kEditContact));
+    delete_->setText(Lang(text::kDeleteContact));
 }
 
 void CPhoneBookPage::EnablePage(bool on) {
@@ -266,7 +268,8 @@ void CPhoneBookPage::OnCommand(int id) {
 
 void CPhoneBookPage::NewContact() {
     if (list_->rowCount() >= kPhoneBookMaxContacts) {
-        ShowMessage(this, {QMessageBox::Information, Lang(179), Lang(188), QMessageBox::Ok});
+        ShowMessage(this, {QMessageBox::Information, Lang(text::kAddContact),
+                           Lang(text::kThePhoneBookIsFull), QMessageBox::Ok});
         return;
     }
     CContactDlg dialog(CContactDlg::Mode::kNew, {}, this);
@@ -276,7 +279,8 @@ void CPhoneBookPage::NewContact() {
     const PhoneBookAppend appended = AppendContact(cardRoot_, dialog.Result());
     if (appended.status == PhoneBookStatus::kFull) {
         // Another program filled it since the list was read.
-        ShowMessage(this, {QMessageBox::Information, Lang(179), Lang(188), QMessageBox::Ok});
+        ShowMessage(this, {QMessageBox::Information, Lang(text::kAddContact),
+                           Lang(text::kThePhoneBookIsFull), QMessageBox::Ok});
         return;
     }
     if (appended.status != PhoneBookStatus::kDone) {
@@ -306,7 +310,8 @@ void CPhoneBookPage::DeleteContacts() {
     if (list_->selectionModel()->selectedRows().isEmpty()) {
         return;
     }
-    if (ShowMessage(this, {QMessageBox::Question, Lang(186), Lang(185),
+    if (ShowMessage(this, {QMessageBox::Question, Lang(text::kDeleteContacts),
+                           Lang(text::kDeleteContactQuestion),
                            QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes) {
         return;
     }
@@ -325,10 +330,10 @@ void CPhoneBookPage::DeleteContacts() {
 }
 
 void CPhoneBookPage::ShowWriteFailure() {
-    ShowMessage(this,
-                {QMessageBox::Warning, Lang(173),
-                 QStringLiteral("%1: %2").arg(QString::fromLatin1(kPhoneBookFileName), Lang(213)),
-                 QMessageBox::Ok});
+    ShowMessage(this, {QMessageBox::Warning, Lang(text::kPhoneBook),
+                       QStringLiteral("%1: %2").arg(QString::fromLatin1(kPhoneBookFileName),
+                                                    Lang(text::kTheTargetFileCannotBe)),
+                       QMessageBox::Ok});
 }
 
 void CPhoneBookPage::Place(QWidget* child, int x, int y, int w, int h) {

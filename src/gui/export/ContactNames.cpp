@@ -10,6 +10,7 @@
 #include "core/settings/Settings.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/ViewContext.h"
 
@@ -29,7 +30,7 @@ std::optional<QString> ChooseContactsFile(QWidget* parent) {
         return Chooser()();
     }
     const QString file = QFileDialog::getOpenFileName(
-        parent, Lang(98), QString(),
+        parent, Lang(text::kNamesFromOutlook), QString(),
         QStringLiteral("vCard, CSV (*.vcf *.vcard *.csv *.VCF *.CSV);;* (*)"));
     if (file.isEmpty()) {
         return std::nullopt;

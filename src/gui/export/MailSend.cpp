@@ -9,6 +9,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/COrvixView.h"
 #include "gui/views/CSortListCtrl.h"
 #include "gui/views/ViewContext.h"
@@ -47,7 +48,8 @@ MailSender::~MailSender() {
 
 void MailSender::Send(bool asRecorded) {
     if (sending_) {
-        ShowMessage(&view_, {QMessageBox::Information, Lang(160), Lang(207), QMessageBox::Ok});
+        ShowMessage(&view_, {QMessageBox::Information, Lang(text::kPleaseWait),
+                             Lang(text::kAnEMailIsAlready), QMessageBox::Ok});
         return;
     }
     CSortListCtrl* list = view_.CurrentList();
@@ -108,15 +110,18 @@ void MailSender::OnMailDone() {
     }
     sending_ = false;
     if (!result) {
-        ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(115), QMessageBox::Ok});
+        ShowMessage(nullptr, {QMessageBox::Critical, Lang(text::kEMail),
+                              Lang(text::kThereIsNotEnoughMemory), QMessageBox::Ok});
         return;
     }
     switch (*result) {
         case HandOverResult::kNoMailProgram:
-            ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(113), QMessageBox::Ok});
+            ShowMessage(nullptr, {QMessageBox::Critical, Lang(text::kEMail),
+                                  Lang(text::kTheEMailProgramCould), QMessageBox::Ok});
             break;
         case HandOverResult::kFailed:
-            ShowMessage(nullptr, {QMessageBox::Critical, Lang(112), Lang(116), QMessageBox::Ok});
+            ShowMessage(nullptr, {QMessageBox::Critical, Lang(text::kEMail),
+                                  Lang(text::kTheEMailCouldNot), QMessageBox::Ok});
             break;
         case HandOverResult::kHandedOver:
             if (!notConverted.empty()) {
@@ -125,7 +130,8 @@ void MailSender::OnMailDone() {
                     text += QLatin1Char('\n') + QString::fromStdString(label) +
                             QStringLiteral(": ") + QString::fromStdString(ExportStatusText(status));
                 }
-                ShowMessage(nullptr, {QMessageBox::Warning, Lang(112), text, QMessageBox::Ok});
+                ShowMessage(nullptr,
+                            {QMessageBox::Warning, Lang(text::kEMail), text, QMessageBox::Ok});
             }
             break;
         case HandOverResult::kStopped:

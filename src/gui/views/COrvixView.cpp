@@ -18,6 +18,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CInfoPane.h"
 #include "gui/views/CQueryDlg.h"
@@ -79,9 +80,9 @@ void FitToolBar(QToolBar* bar, int width) {
 // failure but the marked records, which have a message of their own.
 QString DeleteSummary(const DeleteResult& result) {
     QString text = QStringLiteral("%1 %2\r\n%3 %4")
-                       .arg(Lang(93))
+                       .arg(Lang(text::kDeleted))
                        .arg(result.deleted)
-                       .arg(Lang(94))
+                       .arg(Lang(text::kNotDeleted))
                        .arg(result.failed);
     const std::pair<DeleteOutcome, int> reasons[] = {
         {DeleteOutcome::kBusy, kDeleteBusyText},
@@ -201,7 +202,7 @@ COrvixView::COrvixView(ViewContext& context, QWidget* parent) : QWidget(parent),
     const int devType = context_.store.DevType();
     SetDeviceName(SettingText(devType == 1 ? "Device2" : "Device"));
     SetRemarkColumnWidth(devType == 1 ? 120 : 0);
-    devicePage_->setText(Lang(6));
+    devicePage_->setText(Lang(text::kDeviceManagement));
     RetextAccessibleNames();
     UpdateCommandVisibility();
     ShowPane(1);
@@ -410,7 +411,7 @@ void COrvixView::ApplyLanguage() {
     for (int category : {2, 3, 1, 4, 5}) {
         panes_[category]->RefreshTexts();
     }
-    devicePage_->setText(Lang(6));
+    devicePage_->setText(Lang(text::kDeviceManagement));
     for (QWidget* page : devicePages_) {
         AnnounceLanguage(page);
     }
@@ -499,7 +500,8 @@ void COrvixView::OnCommand(int id) {
     switch (id) {
         case ID_PLAY: {
             if (!player_->HasDevice()) {
-                ShowMessage(this, {QMessageBox::Warning, Lang(170), Lang(169), QMessageBox::Ok});
+                ShowMessage(this, {QMessageBox::Warning, Lang(text::kAudioOutput),
+                                   Lang(text::kNoAudioOutputDeviceIs), QMessageBox::Ok});
                 return;
             }
             CSortListCtrl* list = CurrentList();
@@ -543,9 +545,11 @@ void COrvixView::DeleteSelected(CRecordListPane* pane) {
     if (selected.empty()) {
         return;
     }
-    const QString question =
-        QStringLiteral("%1 %2\r\n%3").arg(Lang(95)).arg(selected.size()).arg(Lang(92));
-    if (ShowMessage(this, {QMessageBox::Information, Lang(9), question,
+    const QString question = QStringLiteral("%1 %2\r\n%3")
+                                 .arg(Lang(text::kSelectedRecords))
+                                 .arg(selected.size())
+                                 .arg(Lang(text::kDeleteRecordsQuestion));
+    if (ShowMessage(this, {QMessageBox::Information, Lang(text::kDelete), question,
                            QMessageBox::Yes | QMessageBox::No}) != QMessageBox::Yes) {
         return;
     }
@@ -566,11 +570,12 @@ void COrvixView::DeleteSelected(CRecordListPane* pane) {
     // Other records may name the same file.
     context_.fileInfo.Recheck(removed);
     if (result.skippedMarked > 0) {
-        ShowMessage(this, {QMessageBox::Information, Lang(9), Lang(164), QMessageBox::Ok});
+        ShowMessage(this, {QMessageBox::Information, Lang(text::kDelete),
+                           Lang(text::kMarkedRecordsAreNotDeleted), QMessageBox::Ok});
     }
     const bool failed = result.failed > result.skippedMarked;
-    ShowMessage(this, {failed ? QMessageBox::Warning : QMessageBox::Information, Lang(9),
-                       DeleteSummary(result), QMessageBox::Ok});
+    ShowMessage(this, {failed ? QMessageBox::Warning : QMessageBox::Information,
+                       Lang(text::kDelete), DeleteSummary(result), QMessageBox::Ok});
     ReportCurrentPane();
 }
 

@@ -19,6 +19,7 @@
 #include "core/store/AutomationDate.h"
 #include "core/store/RecordCategory.h"
 #include "gui/base/LangText.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/CRecordListPane.h"
 #include "gui/views/RecordRowFormat.h"
 #include "gui/views/ViewContext.h"
@@ -59,7 +60,7 @@ QString CQueryDlg::PickerFormat() {
 CQueryDlg::CQueryDlg(ViewContext& context, int paneId, QWidget* parent)
     : QDialog(parent), context_(context), paneId_(paneId) {
     setObjectName(QStringLiteral("queryDialog"));
-    setWindowTitle(Lang(7));
+    setWindowTitle(Lang(text::kQuery));
     auto check = [this](int id, int text) {
         auto* box = new QCheckBox(Lang(text), this);
         box->setObjectName(QString::number(id));
@@ -103,10 +104,10 @@ CQueryDlg::CQueryDlg(ViewContext& context, int paneId, QWidget* parent)
     progress_->setObjectName(QStringLiteral("1003"));
     progress_->setTextVisible(false);
     progress_->hide();
-    ok_ = new QPushButton(Lang(30), this);
+    ok_ = new QPushButton(Lang(text::kSearch), this);
     ok_->setObjectName(QStringLiteral("1"));
     ok_->setDefault(true);
-    cancel_ = new QPushButton(Lang(31), this);
+    cancel_ = new QPushButton(Lang(text::kCloseQuery), this);
     cancel_->setObjectName(QStringLiteral("2"));
 
     auto* grid = new QGridLayout(this);

@@ -18,6 +18,7 @@
 #include "gui/base/CommandIds.h"
 #include "gui/base/LangText.h"
 #include "gui/base/MessageBoxes.h"
+#include "gui/base/TextIds.h"
 #include "gui/views/ImageLists.h"
 #include "gui/views/RecordRowFormat.h"
 #include "gui/views/RecordShortcuts.h"
@@ -68,8 +69,8 @@ CRecordListPane::CRecordListPane(ViewContext& context, QWidget* parent)
     layout->setSpacing(2);
     layout->addWidget(filterBox_);
     layout->addWidget(list_);
-    filterBox_->setPlaceholderText(Lang(250));
-    filterBox_->setToolTip(Lang(251));
+    filterBox_->setPlaceholderText(Lang(text::kFilterNumberNameRemarkDate));
+    filterBox_->setToolTip(Lang(text::kShowsTheRecordsHoldingEvery));
     connect(filterBox_, &QLineEdit::textChanged, this, &CRecordListPane::SetFilterText);
     // Only the shown pane's shortcuts are live, so each pane may claim the same keys.
     auto* find = new QShortcut(QKeySequence::Find, this);
@@ -218,8 +219,8 @@ void CRecordListPane::RefreshTexts() {
     for (int column = 0; column < kListColumnCount && column < list_->GetColumnCount(); ++column) {
         list_->SetColumnHeaderText(column, Lang(kHeadingTexts[column]));
     }
-    filterBox_->setPlaceholderText(Lang(250));
-    filterBox_->setToolTip(Lang(251));
+    filterBox_->setPlaceholderText(Lang(text::kFilterNumberNameRemarkDate));
+    filterBox_->setToolTip(Lang(text::kShowsTheRecordsHoldingEvery));
     source_.Use(context_.store.DevType(), CurrentLanguage());
     source_.ForgetSearchTexts();
     PrepareSearchTextsFrom(0);
@@ -339,7 +340,8 @@ void CRecordListPane::ToggleMarks() {
     for (const auto& [shown, textId] :
          {std::pair{busy, kMarkBusyText}, std::pair{notWritten, kMarkNotWrittenText}}) {
         if (shown) {
-            ShowMessage(this, {QMessageBox::Warning, Lang(111), Lang(textId), QMessageBox::Ok});
+            ShowMessage(this,
+                        {QMessageBox::Warning, Lang(text::kMark), Lang(textId), QMessageBox::Ok});
         }
     }
 }

@@ -13,6 +13,7 @@
 #include "gui/app/StatusTexts.h"
 #include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/RecordRowFormat.h"
@@ -53,7 +54,7 @@ TEST_F(MainFrameTest, CardRecordsReachThePanesOfTheirCategories) {
         EXPECT_EQ(Rows(category), rows) << "category " << category;
     }
     EXPECT_EQ(View()->CurrentPage(), 1);
-    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  8"));
+    EXPECT_EQ(frame_->StatusText(3), Lang(text::kAllRecords) + QStringLiteral(":  8"));
     EXPECT_FALSE(frame_->ProgressDialog()->isVisible());
 
     CSortListCtrl* all = View()->Pane(1)->List();
@@ -61,7 +62,7 @@ TEST_F(MainFrameTest, CardRecordsReachThePanesOfTheirCategories) {
     EXPECT_EQ(all->GetItemText(0, kColRecordLength), QStringLiteral("00:00:02"));
     EXPECT_EQ(all->GetItemImage(1, kColExists), -1);
     EXPECT_EQ(all->GetItemText(1, kColRecordLength), QStringLiteral("00:01:04"));  // card value
-    EXPECT_EQ(all->GetItemText(0, kColType), Lang(18));
+    EXPECT_EQ(all->GetItemText(0, kColType), Lang(text::kIncoming));
     EXPECT_EQ(all->GetItemText(0, kColNumber), QStringLiteral("13800138000 "));
     EXPECT_EQ(all->GetItemText(3, kColNumber), QString());  // a note shows no number
     EXPECT_EQ(all->GetItemText(3, kColCallLength), QStringLiteral("00:01:05"));
@@ -96,22 +97,23 @@ TEST_F(MainFrameTest, StatusBarTexts) {
     EXPECT_TRUE(DiskStatusText(true, 5ull << 40, 0).contains(QStringLiteral(": 5.00TB")));
     EXPECT_TRUE(DiskStatusText(true, 100ull << 20, 0).contains(QStringLiteral(": 100.00MB")));
     const QString unknown = DiskStatusText(true, std::nullopt, 0);
-    EXPECT_TRUE(
-        unknown.startsWith(Lang(142) + QStringLiteral(": ") + Lang(144) + QStringLiteral("(")));
+    EXPECT_TRUE(unknown.startsWith(Lang(text::kStorage) + QStringLiteral(": ") +
+                                   Lang(text::kPCBackup) + QStringLiteral("(")));
     EXPECT_TRUE(unknown.contains(QStringLiteral(": 0.00MB, "))) << unknown.toStdString();
 
-    EXPECT_EQ(CategoryStatusText(5, 12, 0), Lang(163) + QStringLiteral(":  12"));
+    EXPECT_EQ(CategoryStatusText(5, 12, 0),
+              Lang(text::kTriggeredRecordings) + QStringLiteral(":  12"));
     EXPECT_EQ(CategoryStatusText(0, 0, 1), QStringLiteral("Tandro"));
-    EXPECT_EQ(CategoryStatusText(11, 0, 0), Lang(6));
-    EXPECT_EQ(CategoryStatusText(12, 3, 0), Lang(270));  // the statistics page
+    EXPECT_EQ(CategoryStatusText(11, 0, 0), Lang(text::kDeviceManagement));
+    EXPECT_EQ(CategoryStatusText(12, 3, 0), Lang(text::kStatistics));  // the statistics page
     EXPECT_EQ(CategoryStatusText(13, 3, 0), QString());
 
     StartFrame();
-    EXPECT_EQ(frame_->StatusText(1), Lang(91));
+    EXPECT_EQ(frame_->StatusText(1), Lang(text::kDeviceNotConnected));
     frame_->OnDeviceNotify(0, 1);
-    EXPECT_EQ(frame_->StatusText(1), Lang(90));
+    EXPECT_EQ(frame_->StatusText(1), Lang(text::kDeviceConnected));
     frame_->OnDeviceNotify(0, 2);  // anything but 1 is a disconnection
-    EXPECT_EQ(frame_->StatusText(1), Lang(91));
+    EXPECT_EQ(frame_->StatusText(1), Lang(text::kDeviceNotConnected));
     View()->ShowPane(0);
     EXPECT_EQ(frame_->StatusText(3), QStringLiteral("Orvix"));
 }
@@ -124,11 +126,12 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
 
     frame_->OnCommand(ID_LANG_SIMPLIFIED);
     EXPECT_EQ(CurrentLanguage(), kSimplified);
-    EXPECT_NE(Lang(81), QString());
-    EXPECT_EQ(frame_->menuBar()->actions().at(0)->text(), Lang(81) + QStringLiteral("(&F)"));
-    EXPECT_EQ(frame_->ActionFor(ID_APP_EXIT)->text(), Lang(84) + QStringLiteral("(&X)"));
-    EXPECT_EQ(View()->Pane(7)->List()->GetColumnHeaderText(3), Lang(11));
-    EXPECT_EQ(View()->TreePane()->NodeOf(2)->text(0), Lang(3));
+    EXPECT_NE(Lang(text::kFile), QString());
+    EXPECT_EQ(frame_->menuBar()->actions().at(0)->text(),
+              Lang(text::kFile) + QStringLiteral("(&F)"));
+    EXPECT_EQ(frame_->ActionFor(ID_APP_EXIT)->text(), Lang(text::kExit) + QStringLiteral("(&X)"));
+    EXPECT_EQ(View()->Pane(7)->List()->GetColumnHeaderText(3), Lang(text::kStartTime));
+    EXPECT_EQ(View()->TreePane()->NodeOf(2)->text(0), Lang(text::kOutgoingCalls));
     EXPECT_NE(SettingsText().find("Language=0"), std::string::npos);
     frame_->UpdateMenuChecks();
     EXPECT_TRUE(frame_->ActionFor(ID_LANG_SIMPLIFIED)->isChecked());
@@ -147,8 +150,8 @@ TEST_F(MainFrameTest, LanguageSwitchRetextsMenusColumnsAndTreeAndMirrorsForArabi
     context_->store.MarkLoaderIdle();
     EXPECT_EQ(CurrentLanguage(), kArabic);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, Lang(159));
-    EXPECT_EQ(messages_[0].caption, Lang(160));
+    EXPECT_EQ(messages_[0].text, Lang(text::kRecordsAreBeingLoadedPlease));
+    EXPECT_EQ(messages_[0].caption, Lang(text::kPleaseWait));
 }
 
 TEST_F(MainFrameTest, RemovingTheCardBringsBackTheBackups) {

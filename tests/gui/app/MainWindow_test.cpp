@@ -16,6 +16,7 @@
 #include "gui/app/MenuMnemonics.h"
 #include "gui/audio/CPlayerPane.h"
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
 #include "gui/views/CQueryDlg.h"
@@ -160,7 +161,7 @@ TEST_F(MainWindowTest, KeysRunTheirRecordCommands) {
         }
         EXPECT_EQ(messages_.size(), c.command == ID_DELETE ? 1u : 0u);
         if (c.command == ID_DELETE && !messages_.empty()) {
-            EXPECT_EQ(messages_[0].caption, Lang(9));
+            EXPECT_EQ(messages_[0].caption, Lang(text::kDelete));
         }
         EXPECT_EQ(frame_->Watch().WatchingCard(), c.command == ID_REFRESH);
         EXPECT_EQ(opened,
@@ -264,8 +265,8 @@ TEST_F(MainWindowTest, TreeAndListsHaveNamesThatFollowTheLanguage) {
     StartFrame();
     for (int command : {ID_LANG_ENGLISH, ID_LANG_ARABIC}) {
         frame_->OnCommand(command);
-        EXPECT_EQ(AccessibleName(View()->TreePane()->Tree()), Lang(223));
-        EXPECT_FALSE(Lang(223).isEmpty());
+        EXPECT_EQ(AccessibleName(View()->TreePane()->Tree()), Lang(text::kCallCategories));
+        EXPECT_FALSE(Lang(text::kCallCategories).isEmpty());
         for (int category = 1; category <= 10; ++category) {
             EXPECT_EQ(AccessibleName(View()->Pane(category)->List()),
                       View()->TreePane()->NodeOf(category)->text(0))
@@ -308,7 +309,7 @@ TEST_F(MainWindowTest, EveryTextFitsAtTheSmallSizes) {
     for (int command : {ID_LANG_ENGLISH, ID_LANG_SIMPLIFIED, ID_LANG_TRADITIONAL, ID_LANG_ARABIC}) {
         frame_->OnCommand(command);
         for (const QSize size : {QSize(900, 600), QSize(800, 520)}) {
-            SCOPED_TRACE(Lang(66).toStdString() + " " + std::to_string(size.width()));
+            SCOPED_TRACE(Lang(text::kEnglish).toStdString() + " " + std::to_string(size.width()));
             frame_->resize(size);
             // The language's font reaches the panes through posted events, and the panes are
             // shared out again once it has: wait for both (slower builds take longer).

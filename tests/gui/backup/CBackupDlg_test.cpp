@@ -19,6 +19,7 @@
 #include "gui/backup/CBackupPathDlg.h"
 #include "gui/base/CommandIds.h"
 #include "gui/base/FolderPicker.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CSortListCtrl.h"
 
@@ -125,7 +126,7 @@ TEST_F(BackupDlgTest, BackingUpAllCardRecordsFillsTheStoreOnceAndShowsTheBackups
     LoadCard(3, {"BackupDelFile=0"});
     ASSERT_EQ(Rows(1), 3);
     RunModal(ID_BACKUP, [](CBackupDlg* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), Lang(99));
+        EXPECT_EQ(dialog->windowTitle(), Lang(text::kBackUpAllRecords));
         EXPECT_EQ(dialog->AfterBackup()->currentIndex(), 0);
         StartAndWait(dialog);
     });
@@ -178,12 +179,13 @@ TEST_F(BackupDlgTest, MovingEveryRecordDeletesTheCallLogUnlessARecordingStays) {
             StartAndWait(dialog);
         });
         ASSERT_FALSE(messages_.empty());
-        EXPECT_EQ(messages_.front().text, Lang(140));  // asked before moving
+        EXPECT_EQ(messages_.front().text,
+                  Lang(text::kDeleteAfterMoveQuestion));  // asked before moving
         EXPECT_EQ(fs::exists(card_ / "CallLog.dat"), c.callLogKept);
         if (c.callLogKept) {
             ASSERT_EQ(messages_.size(), 2u);
             EXPECT_EQ(messages_.back().icon, QMessageBox::Warning);
-            EXPECT_TRUE(messages_.back().text.startsWith(Lang(204)));
+            EXPECT_TRUE(messages_.back().text.startsWith(Lang(text::kFailed)));
         } else {
             EXPECT_EQ(messages_.size(), 1u);
         }
@@ -208,7 +210,7 @@ TEST_F(BackupDlgTest, SelectedRowsAloneAreBackedUpAndTheCallLogStays) {
     list->SetItemSelected(1, true);
     list->SetItemSelected(3, true);
     RunModal(ID_BACKUP_SELECTED, [](CBackupDlg* dialog) {
-        EXPECT_EQ(dialog->windowTitle(), Lang(194));
+        EXPECT_EQ(dialog->windowTitle(), Lang(text::kBackUpSelectedRecords));
         StartAndWait(dialog);
     });
     EXPECT_EQ(StoredRecords(), 2u);
@@ -232,7 +234,7 @@ TEST_F(BackupDlgTest, AnUnusableBackupFolderIsReportedAndTheWindowStaysOpen) {
     });
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_TRUE(messages_[0].text.startsWith(Lang(204)));
+    EXPECT_TRUE(messages_[0].text.startsWith(Lang(text::kFailed)));
     EXPECT_TRUE(fs::exists(CardFile(entries_[0])));
 }
 

@@ -20,6 +20,7 @@
 #include "core/backup/RepairRun.h"
 #include "core/platform/FolderLock.h"
 #include "core/store/CardCallLog.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 
 namespace orvix::gui::test {
@@ -94,7 +95,7 @@ protected:
         return out;
     }
     static QString FinishedText(int added) {
-        return QStringLiteral("%1 - %2").arg(Lang(221)).arg(added);
+        return QStringLiteral("%1 - %2").arg(Lang(text::kRepairFinishedRecordsAdded)).arg(added);
     }
 
     std::vector<std::string> paths_;
@@ -105,7 +106,7 @@ TEST_F(RepairDlgTest, AddsEachUnloggedRecordingOnceAndSaysHowMany) {
     const fs::path card = MakeUnloggedCard(4);
     Open({card});
     SelectCard(card);
-    EXPECT_EQ(dialog_->windowTitle(), Lang(218));
+    EXPECT_EQ(dialog_->windowTitle(), Lang(text::kRepairDeviceDatabase));
     EXPECT_FALSE(dialog_->Progress()->isVisible());
 
     dialog_->StartButton()->click();
@@ -216,7 +217,8 @@ TEST_F(RepairDlgTest, ARefusedCallLogIsReportedNotCounted) {
         const QString status = dialog_->Status()->text();
         EXPECT_TRUE(status.contains(QString::fromUtf8(RepairRefusalText(c.refusal))))
             << status.toStdString();
-        EXPECT_FALSE(status.contains(Lang(221))) << status.toStdString();
+        EXPECT_FALSE(status.contains(Lang(text::kRepairFinishedRecordsAdded)))
+            << status.toStdString();
         EXPECT_EQ(ReadBytes(target), before);
         dialog_.reset();
     }

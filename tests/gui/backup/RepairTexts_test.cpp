@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "gui/base/ProgressScale.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 
 namespace orvix::gui::test {
@@ -40,8 +41,10 @@ TEST_F(RepairTextTest, OnlyACompleteRepairReadsAsFinished) {
     RepairSummary done;
     done.cardFound = true;
     done.added = 5;
-    EXPECT_EQ(RepairFinalText(done), QStringLiteral("%1 - 5").arg(Lang(221)));
-    EXPECT_EQ(RepairRunningText(2), QStringLiteral("%1  2").arg(Lang(222)));
+    EXPECT_EQ(RepairFinalText(done),
+              QStringLiteral("%1 - 5").arg(Lang(text::kRepairFinishedRecordsAdded)));
+    EXPECT_EQ(RepairRunningText(2),
+              QStringLiteral("%1  2").arg(Lang(text::kRepairingRecordsAdded)));
 
     RepairSummary missing;
     RepairSummary writeFailed = done;
@@ -52,8 +55,8 @@ TEST_F(RepairTextTest, OnlyACompleteRepairReadsAsFinished) {
     partScan.scanComplete = false;
     for (const RepairSummary& failed : {missing, writeFailed, copyFailed, partScan}) {
         const QString text = RepairFinalText(failed);
-        EXPECT_FALSE(text.contains(Lang(221))) << text.toStdString();
-        EXPECT_TRUE(text.startsWith(Lang(204))) << text.toStdString();
+        EXPECT_FALSE(text.contains(Lang(text::kRepairFinishedRecordsAdded))) << text.toStdString();
+        EXPECT_TRUE(text.startsWith(Lang(text::kFailed))) << text.toStdString();
     }
 }
 
@@ -64,8 +67,8 @@ TEST_F(RepairTextTest, NamesEachFolderTheScanCouldNotList) {
     partScan.added = 2;
     partScan.unscanned = {{"/media/card/201108/deep", EMFILE}, {"/media/card/misc", EACCES}};
     const QString text = RepairFinalText(partScan);
-    EXPECT_TRUE(text.startsWith(Lang(204))) << text.toStdString();
-    EXPECT_TRUE(text.contains(Lang(296))) << text.toStdString();
+    EXPECT_TRUE(text.startsWith(Lang(text::kFailed))) << text.toStdString();
+    EXPECT_TRUE(text.contains(Lang(text::kFoldersNotScanned))) << text.toStdString();
     EXPECT_TRUE(
         text.contains(QStringLiteral("/media/card/201108/deep (%1)")
                           .arg(QString::fromStdString(std::generic_category().message(EMFILE)))))

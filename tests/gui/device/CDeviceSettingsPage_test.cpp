@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "support/device/RecorderEmulatorProcess.h"
 
@@ -59,7 +60,7 @@ protected:
     // Connected, and the read that every connection starts has filled the page.
     void WaitForRead(int lastDigit) {
         ASSERT_TRUE(WaitFor([&] {
-            return frame_->StatusText(1) == Lang(90) && Idle() &&
+            return frame_->StatusText(1) == Lang(text::kDeviceConnected) && Idle() &&
                    Combo(1072)->currentIndex() == lastDigit;
         }));
     }
@@ -148,7 +149,7 @@ TEST_F(DeviceSettingsPageTest, UnpluggingDisablesThePageAndSaysNotConnected) {
     ASSERT_NO_FATAL_FAILURE(StartWithRecorder(kRecorder));
     ASSERT_NO_FATAL_FAILURE(WaitForRead(4));
     emulator_->Stop();
-    ASSERT_TRUE(WaitFor([&] { return frame_->StatusText(1) == Lang(91); }));
+    ASSERT_TRUE(WaitFor([&] { return frame_->StatusText(1) == Lang(text::kDeviceNotConnected); }));
     EXPECT_FALSE(Enabled());
     EXPECT_FALSE(Page()->Control(1015)->isEnabled());
 }
@@ -158,7 +159,7 @@ TEST_F(DeviceSettingsPageTest, MissingLibraryLeavesThePageDisabledAndNotConnecte
     StartFrame();
     ASSERT_FALSE(context_->device->IsLoaded());
     QApplication::processEvents();
-    EXPECT_EQ(frame_->StatusText(1), Lang(91));
+    EXPECT_EQ(frame_->StatusText(1), Lang(text::kDeviceNotConnected));
     EXPECT_FALSE(Enabled());
     Page()->OnCommand(CDeviceSettingsPage::kReadButton);
     Page()->OnCommand(CDeviceSettingsPage::kWriteButton);
@@ -222,7 +223,7 @@ TEST_F(DeviceSettingsPageTest, ConnectionReportDuringAReadStartsItAgain) {
     frame_->OnDeviceNotify(DEVICE_NOTIFY_CONNECTION, 2);  // anything but 1 is a disconnection
     EXPECT_FALSE(Page()->Timer100().isActive());
     EXPECT_FALSE(Enabled());
-    EXPECT_EQ(frame_->StatusText(1), Lang(91));
+    EXPECT_EQ(frame_->StatusText(1), Lang(text::kDeviceNotConnected));
 }
 
 TEST_F(DeviceSettingsPageTest, ParametersMapOntoTheirControls) {
@@ -376,14 +377,14 @@ TEST_F(DeviceSettingsPageTest, LanguageChangeRetextsAndKeepsEverySelection) {
     StartFrame();
     Combo(1010)->setCurrentIndex(2);
     Combo(1058)->setCurrentIndex(0);
-    EXPECT_EQ(Page()->findChild<QGroupBox*>("group1063")->title(), Lang(32));
+    EXPECT_EQ(Page()->findChild<QGroupBox*>("group1063")->title(), Lang(text::kSystemParameters));
     frame_->OnCommand(ID_LANG_SIMPLIFIED);
     EXPECT_EQ(Combo(1010)->currentIndex(), 2);
     EXPECT_EQ(Combo(1058)->currentIndex(), 0);
     EXPECT_EQ(Combo(1015)->currentIndex(), -1);
-    EXPECT_EQ(Combo(1010)->itemText(0), Lang(61));
-    EXPECT_EQ(Page()->findChild<QGroupBox*>("group1063")->title(), Lang(32));
-    EXPECT_NE(Lang(32), QStringLiteral("System parameters"));
+    EXPECT_EQ(Combo(1010)->itemText(0), Lang(text::kYearMonthDay));
+    EXPECT_EQ(Page()->findChild<QGroupBox*>("group1063")->title(), Lang(text::kSystemParameters));
+    EXPECT_NE(Lang(text::kSystemParameters), QStringLiteral("System parameters"));
 }
 
 // The scroll rules on a page with a plain content of known size.

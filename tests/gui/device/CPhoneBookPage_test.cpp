@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/device/CContactDlg.h"
 #include "gui/support/GuiFixture.h"
 #include "support/device/PhoneBookBytes.h"
@@ -140,8 +141,8 @@ TEST_F(PhoneBookPageTest, NewEditAndDeleteWriteTheCardRecordByRecord) {
     Select(0);
     page_->OnCommand(CPhoneBookPage::kDeleteButton);
     ASSERT_EQ(messages_.size(), 1U);
-    EXPECT_EQ(messages_[0].caption, Lang(186));
-    EXPECT_EQ(messages_[0].text, Lang(185));
+    EXPECT_EQ(messages_[0].caption, Lang(text::kDeleteContacts));
+    EXPECT_EQ(messages_[0].text, Lang(text::kDeleteContactQuestion));
     ContactBytes annaGone = kAnna;
     annaGone.inUse = 0;
     EXPECT_EQ(PhoneBook(), PhoneBookBytes({annaGone, kGone, kCarl}));
@@ -155,7 +156,7 @@ TEST_F(PhoneBookPageTest, NewEditAndDeleteWriteTheCardRecordByRecord) {
         dialog.TypeList()->setCurrentIndex(1);
     });
     page_->OnCommand(CPhoneBookPage::kNewButton);
-    EXPECT_EQ(dialogTitle_, Lang(179));
+    EXPECT_EQ(dialogTitle_, Lang(text::kAddContact));
     const ContactBytes dora{1, "Dora", "00497", "", "110", 1};
     EXPECT_EQ(PhoneBook(), PhoneBookBytes({annaGone, kGone, kCarl, dora}));
     ASSERT_EQ(page_->List()->rowCount(), 2);
@@ -172,7 +173,7 @@ TEST_F(PhoneBookPageTest, NewEditAndDeleteWriteTheCardRecordByRecord) {
         dialog.TypeList()->setCurrentIndex(0);
     });
     page_->OnCommand(CPhoneBookPage::kEditButton);
-    EXPECT_EQ(dialogTitle_, Lang(180));
+    EXPECT_EQ(dialogTitle_, Lang(text::kEditContact));
     const ContactBytes carl{1, "Carl", "0301234", "42", "110", 0};
     EXPECT_EQ(PhoneBook(), PhoneBookBytes({annaGone, kGone, carl, dora}));
     EXPECT_EQ(Row(0), (QStringList{"Carl", "0301234", "42", "110", "Normal"}));
@@ -213,7 +214,8 @@ TEST_F(PhoneBookPageTest, AWriteThatFailsLeavesTheRowAsItWas) {
     EXPECT_EQ(page_->List()->rowCount(), 2);
     EXPECT_EQ(PhoneBook(), PhoneBookBytes({kAnna}));
     ASSERT_EQ(messages_.size(), 3U);  // edit failed, delete asked, delete failed
-    EXPECT_EQ(messages_[2].text, QStringLiteral("PhoneBook.dat: ") + Lang(213));
+    EXPECT_EQ(messages_[2].text,
+              QStringLiteral("PhoneBook.dat: ") + Lang(text::kTheTargetFileCannotBe));
 }
 
 TEST_F(PhoneBookPageTest, FiftyContactsAreTheLimit) {
@@ -228,8 +230,8 @@ TEST_F(PhoneBookPageTest, FiftyContactsAreTheLimit) {
     page_->OnCommand(CPhoneBookPage::kNewButton);
     EXPECT_FALSE(asked);
     ASSERT_EQ(messages_.size(), 1U);
-    EXPECT_EQ(messages_[0].caption, Lang(179));
-    EXPECT_EQ(messages_[0].text, Lang(188));
+    EXPECT_EQ(messages_[0].caption, Lang(text::kAddContact));
+    EXPECT_EQ(messages_[0].text, Lang(text::kThePhoneBookIsFull));
     EXPECT_EQ(PhoneBook(), PhoneBookBytes(fifty));
 }
 
@@ -242,7 +244,7 @@ TEST_F(PhoneBookPageTest, TheLimitIsCountedOnTheCardWhenTheContactIsAdded) {
     page_->OnCommand(CPhoneBookPage::kNewButton);
     EXPECT_EQ(page_->List()->rowCount(), 49);
     ASSERT_EQ(messages_.size(), 1U);
-    EXPECT_EQ(messages_[0].text, Lang(188));
+    EXPECT_EQ(messages_[0].text, Lang(text::kThePhoneBookIsFull));
     EXPECT_EQ(PhoneBook(), fifty);
 }
 
@@ -316,10 +318,10 @@ TEST_F(PhoneBookPageTest, LanguageSwitchRetextsThePage) {
     QApplication::processEvents();
     EXPECT_TRUE(page_->grab().save(QStringLiteral(ORVIX_BIN_DIR "/../phonebook-en.png")));
     frame_->OnCommand(ID_LANG_ARABIC);
-    EXPECT_EQ(page_->List()->horizontalHeaderItem(4)->text(), Lang(178));
-    EXPECT_EQ(Row(1)[4], Lang(184));
-    EXPECT_EQ(page_->findChild<QGroupBox*>("1089")->title(), Lang(173));
-    EXPECT_NE(Lang(173), "Phone book");
+    EXPECT_EQ(page_->List()->horizontalHeaderItem(4)->text(), Lang(text::kType));
+    EXPECT_EQ(Row(1)[4], Lang(text::kBlocked));
+    EXPECT_EQ(page_->findChild<QGroupBox*>("1089")->title(), Lang(text::kPhoneBook));
+    EXPECT_NE(Lang(text::kPhoneBook), "Phone book");
     // The page is mirrored: the first button sits at the right.
     const QRect first = page_->Button(CPhoneBookPage::kNewButton)->geometry();
     EXPECT_EQ(first.right(), page_->width() - 11);

@@ -9,6 +9,7 @@
 
 #include "gui/base/CLoadProgressDlg.h"
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CSortListCtrl.h"
 #include "support/XlsxReadBack.h"
@@ -176,8 +177,8 @@ TEST_F(ExcelExportTest, FailuresAreWarnedOfAndTheNextExportRunsAgain) {
     ASSERT_TRUE(Export());
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].icon, QMessageBox::Warning);
-    EXPECT_EQ(messages_[0].caption, Lang(97));
-    EXPECT_EQ(messages_[0].text, Lang(109));
+    EXPECT_EQ(messages_[0].caption, Lang(text::kExportToExcel));
+    EXPECT_EQ(messages_[0].text, Lang(text::kAnErrorOccurredWhileExporting));
     EXPECT_TRUE(opened_.empty());
 
     // No application opens the workbook: it stays, and the message says where.
@@ -187,7 +188,8 @@ TEST_F(ExcelExportTest, FailuresAreWarnedOfAndTheNextExportRunsAgain) {
     ASSERT_EQ(messages_.size(), 2u);
     ASSERT_EQ(opened_.size(), 1u);
     EXPECT_EQ(messages_[1].icon, QMessageBox::Warning);
-    EXPECT_EQ(messages_[1].text, Lang(107) + "\n\n" + QString::fromStdString(opened_[0]));
+    EXPECT_EQ(messages_[1].text,
+              Lang(text::kTheWorkbookCouldNotBe) + "\n\n" + QString::fromStdString(opened_[0]));
     EXPECT_TRUE(fs::is_regular_file(opened_[0]));
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CSortListCtrl.h"
 #include "support/MailStub.h"
@@ -152,8 +153,8 @@ TEST_F(MailSendTest, SecondPressWhileAMailIsPreparedIsRefused) {
     View()->OnCommand(ID_EMAIL_AS_RECORDED);
     ASSERT_EQ(messages_.size(), 1U);
     EXPECT_EQ(messages_[0].icon, QMessageBox::Information);
-    EXPECT_EQ(messages_[0].caption, Lang(160));
-    EXPECT_EQ(messages_[0].text, Lang(207));
+    EXPECT_EQ(messages_[0].caption, Lang(text::kPleaseWait));
+    EXPECT_EQ(messages_[0].text, Lang(text::kAnEMailIsAlready));
     stub_.Release();
     ASSERT_TRUE(WaitSent());
     EXPECT_EQ(messages_.size(), 1U);
@@ -205,13 +206,14 @@ TEST_F(MailSendTest, ARecordingNotConvertedIsNamed) {
     ASSERT_TRUE(WaitSent());
     EXPECT_TRUE(stub_.Attachments().empty());
     ASSERT_EQ(messages_.size(), 1U);
-    EXPECT_EQ(messages_[0].caption, Lang(112));
+    EXPECT_EQ(messages_[0].caption, Lang(text::kEMail));
     const QStringList lines = messages_[0].text.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], Lang(227));
+    EXPECT_EQ(lines[0], Lang(text::kTheMailWasHandedTo));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("2011-08-10 09:30:"))) << lines[1].toStdString();
-    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 0123456789: ") + Lang(204) +
-                                  QStringLiteral(" (") + Lang(226) + QStringLiteral(")")))
+    EXPECT_TRUE(lines[1].endsWith(QStringLiteral(" 0123456789: ") + Lang(text::kFailed) +
+                                  QStringLiteral(" (") + Lang(text::kItsAudioCodingCannotBe) +
+                                  QStringLiteral(")")))
         << lines[1].toStdString();
 }
 
@@ -231,7 +233,7 @@ TEST_F(MailSendTest, NoMailProgramOrAFailedHandOverIsShown) {
         ASSERT_TRUE(WaitSent());
         ASSERT_EQ(messages_.size(), 1U);
         EXPECT_EQ(messages_[0].icon, QMessageBox::Critical);
-        EXPECT_EQ(messages_[0].caption, Lang(112));
+        EXPECT_EQ(messages_[0].caption, Lang(text::kEMail));
         EXPECT_EQ(messages_[0].text, Lang(c.text));
     }
     EXPECT_TRUE(noClient.WasRun());

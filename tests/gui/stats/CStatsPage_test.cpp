@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
 
@@ -124,14 +125,14 @@ TEST_F(StatsPageTest, FollowsTheLanguageAndItsDirection) {
     ShowPage();
     frame_->OnCommand(ID_LANG_ARABIC);
     EXPECT_EQ(Page()->layoutDirection(), Qt::RightToLeft);
-    EXPECT_EQ(View()->TreePane()->NodeOf(kStatsPane)->text(0), Lang(270));
-    EXPECT_TRUE(Page()->Totals()->text().startsWith(Lang(277) + QStringLiteral(" 4")));
-    EXPECT_EQ(Page()->SaveButton()->text(), Lang(276));
-    EXPECT_EQ(Page()->PeriodChoice()->itemText(2), Lang(274));
-    EXPECT_EQ(Page()->TopTable(true)->horizontalHeaderItem(2)->text(), Lang(283));
+    EXPECT_EQ(View()->TreePane()->NodeOf(kStatsPane)->text(0), Lang(text::kStatistics));
+    EXPECT_TRUE(Page()->Totals()->text().startsWith(Lang(text::kRecords) + QStringLiteral(" 4")));
+    EXPECT_EQ(Page()->SaveButton()->text(), Lang(text::kSaveAsPNG));
+    EXPECT_EQ(Page()->PeriodChoice()->itemText(2), Lang(text::kMonth));
+    EXPECT_EQ(Page()->TopTable(true)->horizontalHeaderItem(2)->text(), Lang(text::kTalkTimeColumn));
     auto* bars = qobject_cast<QStackedBarSeries*>(Page()->ChartView()->chart()->series()[0]);
-    EXPECT_EQ(bars->barSets()[kStatsMessages]->label(), Lang(284));
-    EXPECT_NE(Lang(270), QStringLiteral("Statistics"));
+    EXPECT_EQ(bars->barSets()[kStatsMessages]->label(), Lang(text::kMessages));
+    EXPECT_NE(Lang(text::kStatistics), QStringLiteral("Statistics"));
     EXPECT_EQ(Page()->Figures().records, 4);  // the figures stay
 
     frame_->OnCommand(ID_LANG_ENGLISH);
@@ -145,7 +146,7 @@ TEST_F(StatsPageTest, WaitsWhileRecordsLoadAndCatchesUpAfterwards) {
     View()->ShowPane(kStatsPane);
     EXPECT_FALSE(Page()->Refresh());
     EXPECT_EQ(Page()->Figures().records, 0);
-    EXPECT_EQ(Page()->Totals()->text(), Lang(159));
+    EXPECT_EQ(Page()->Totals()->text(), Lang(text::kRecordsAreBeingLoadedPlease));
     context_->store.MarkLoaderIdle();
     EXPECT_TRUE(WaitFor([this] { return Page()->Figures().records == 4; }));
 }

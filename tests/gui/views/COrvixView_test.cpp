@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/CPlayerPanePlaceholder.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CCategoryTreePane.h"
@@ -42,7 +43,7 @@ TEST_F(RecordViewTest, PagesShowTheirChildrenAndKeepTheTreeInStep) {
     EXPECT_EQ(view->DevicePage()->objectName(), QStringLiteral("deviceSettingsPage"));
     EXPECT_FALSE(Shown(view->PlayerPane()->Widget()));
     EXPECT_FALSE(Shown(view->InfoPane()));
-    EXPECT_EQ(frame_->StatusText(3), Lang(6));
+    EXPECT_EQ(frame_->StatusText(3), Lang(text::kDeviceManagement));
 
     view->TreePane()->SelectPaneNode(3);
     view->ShowPane(9);  // the tree follows

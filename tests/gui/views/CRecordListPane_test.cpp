@@ -9,6 +9,7 @@
 #include "core/platform/TextCodec.h"
 #include "core/store/CardCallLog.h"
 #include "gui/base/CommandIds.h"
+#include "gui/base/TextIds.h"
 #include "gui/support/GuiFixture.h"
 #include "gui/views/CQueryDlg.h"
 #include "gui/views/RecordRowFormat.h"
@@ -111,7 +112,8 @@ TEST_F(RecordCommandsTest, DeleteSkipsMarkedRecordsAndWritesTheCard) {
     answer_ = QMessageBox::No;  // nothing changes
     View()->OnCommand(ID_DELETE);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, Lang(95) + QStringLiteral(" 3\r\n") + Lang(92));
+    EXPECT_EQ(messages_[0].text, Lang(text::kSelectedRecords) + QStringLiteral(" 3\r\n") +
+                                     Lang(text::kDeleteRecordsQuestion));
     EXPECT_EQ(Rows(1), 4);
     EXPECT_EQ(CardByte(0, 0), 1);
 
@@ -119,10 +121,10 @@ TEST_F(RecordCommandsTest, DeleteSkipsMarkedRecordsAndWritesTheCard) {
     answer_ = QMessageBox::Yes;
     View()->OnCommand(ID_DELETE);
     ASSERT_EQ(messages_.size(), 3u);
-    EXPECT_EQ(messages_[1].text, Lang(164));
-    EXPECT_EQ(messages_[2].text,
-              Lang(93) + QStringLiteral(" 2\r\n") + Lang(94) + QStringLiteral(" 1"));
-    EXPECT_EQ(messages_[2].caption, Lang(9));
+    EXPECT_EQ(messages_[1].text, Lang(text::kMarkedRecordsAreNotDeleted));
+    EXPECT_EQ(messages_[2].text, Lang(text::kDeleted) + QStringLiteral(" 2\r\n") +
+                                     Lang(text::kNotDeleted) + QStringLiteral(" 1"));
+    EXPECT_EQ(messages_[2].caption, Lang(text::kDelete));
     EXPECT_EQ(CardByte(0, 0), 0);
     EXPECT_EQ(CardByte(1, 0), 1);
     EXPECT_EQ(CardByte(2, 0), 0);
@@ -130,7 +132,7 @@ TEST_F(RecordCommandsTest, DeleteSkipsMarkedRecordsAndWritesTheCard) {
     EXPECT_FALSE(std::filesystem::exists(Recording(entries[0])));
     EXPECT_TRUE(std::filesystem::exists(Recording(entries[1])));
     EXPECT_EQ(Rows(1), 2);
-    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2"));
+    EXPECT_EQ(frame_->StatusText(3), Lang(text::kAllRecords) + QStringLiteral(":  2"));
     EXPECT_EQ(Rows(3), 2);  // every pane loses the rows of deleted records
 }
 
@@ -151,8 +153,9 @@ TEST_F(RecordCommandsTest, DeletingABackupRecordTakesItsRowsOutOfEveryPane) {
     View()->ShowPane(8);
     View()->Pane(8)->List()->selectAll();
     View()->OnCommand(ID_DELETE);
-    EXPECT_EQ(messages_.back().text, Lang(93) + QStringLiteral(" 1\r\n") + Lang(94) +
-                                         QStringLiteral(" 1\r\n") + Lang(341) +
+    EXPECT_EQ(messages_.back().text, Lang(text::kDeleted) + QStringLiteral(" 1\r\n") +
+                                         Lang(text::kNotDeleted) + QStringLiteral(" 1\r\n") +
+                                         Lang(text::kNotDeletedAsTheRecording) +
                                          QStringLiteral(" 1"));
     EXPECT_EQ(messages_.back().icon, QMessageBox::Warning);
     EXPECT_FALSE(std::filesystem::exists(inside));
@@ -181,8 +184,9 @@ TEST_F(RecordCommandsTest, FailedDeletesAndMarksSayWhyAndKeepTheirRows) {
 
     View()->OnCommand(ID_DELETE);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, Lang(93) + QStringLiteral(" 0\r\n") + Lang(94) +
-                                     QStringLiteral(" 1\r\n") + Lang(342) + QStringLiteral(" 1"));
+    EXPECT_EQ(messages_[1].text, Lang(text::kDeleted) + QStringLiteral(" 0\r\n") +
+                                     Lang(text::kNotDeleted) + QStringLiteral(" 1\r\n") +
+                                     Lang(text::kNotDeletedAsTheCall) + QStringLiteral(" 1"));
     EXPECT_EQ(messages_[1].icon, QMessageBox::Warning);
     EXPECT_EQ(dir_.Read(log), swapped);
     EXPECT_TRUE(std::filesystem::exists(Recording(entries[0])));
@@ -196,11 +200,12 @@ TEST_F(RecordCommandsTest, FailedDeletesAndMarksSayWhyAndKeepTheirRows) {
     messages_.clear();
     View()->OnCommand(ID_DELETE);
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[1].text, Lang(93) + QStringLiteral(" 0\r\n") + Lang(94) +
-                                     QStringLiteral(" 1\r\n") + Lang(340) + QStringLiteral(" 1"));
+    EXPECT_EQ(messages_[1].text, Lang(text::kDeleted) + QStringLiteral(" 0\r\n") +
+                                     Lang(text::kNotDeleted) + QStringLiteral(" 1\r\n") +
+                                     Lang(text::kNotDeletedAsABackup) + QStringLiteral(" 1"));
     View()->OnCommand(ID_MARK);
     ASSERT_EQ(messages_.size(), 3u);
-    EXPECT_EQ(messages_[2].text, Lang(343));
+    EXPECT_EQ(messages_[2].text, Lang(text::kABackupOrARepair));
     EXPECT_EQ(messages_[2].icon, QMessageBox::Warning);
     EXPECT_EQ(dir_.Read(log), original);
     EXPECT_EQ(Rows(1), 2);
@@ -216,7 +221,7 @@ TEST_F(RecordCommandsTest, FailedDeletesAndMarksSayWhyAndKeepTheirRows) {
     dir_.Write(log, swapped);
     View()->OnCommand(ID_MARK);
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, Lang(344));
+    EXPECT_EQ(messages_[0].text, Lang(text::kTheMarkCouldNotBe));
     EXPECT_EQ(dir_.Read(log), swapped);
 }
 
@@ -293,8 +298,8 @@ TEST_F(RecordCommandsTest, DeletedCardRecordsLeaveEveryPaneAndLaterQueries) {
     View()->Pane(8)->List()->SetItemSelected(RowOf(8, 0), true);
     View()->OnCommand(ID_DELETE);
     EXPECT_FALSE(std::filesystem::exists(Recording(entries[0])));
-    EXPECT_EQ(messages_.back().text,
-              Lang(93) + QStringLiteral(" 1\r\n") + Lang(94) + QStringLiteral(" 0"));
+    EXPECT_EQ(messages_.back().text, Lang(text::kDeleted) + QStringLiteral(" 1\r\n") +
+                                         Lang(text::kNotDeleted) + QStringLiteral(" 0"));
     for (int category : {1, 3, 8, 9}) {
         EXPECT_EQ(RowOf(category, 0), -1) << "category " << category;
     }
@@ -340,7 +345,7 @@ TEST_F(RecordCommandsTest, CommandsWaitWhileRecordsLoad) {
     View()->OnCommand(ID_MARK);
     context_->store.MarkLoaderIdle();
     ASSERT_EQ(messages_.size(), 2u);
-    EXPECT_EQ(messages_[0].text, Lang(159));
+    EXPECT_EQ(messages_[0].text, Lang(text::kRecordsAreBeingLoadedPlease));
     EXPECT_EQ(CardByte(0, 0), 1);
     EXPECT_EQ(CardByte(0, 3), 0);
 }
@@ -395,7 +400,7 @@ TEST_F(RecordCommandsTest, ALanguageChangeRetextsHeadingsAndEveryRowOfALongList)
     const QString english = pane->List()->GetItemText(4999, kColType);
     SetCurrentLanguage(kSimplified);
     pane->RefreshTexts();
-    EXPECT_EQ(pane->List()->GetColumnHeaderText(kColType), Lang(16));
+    EXPECT_EQ(pane->List()->GetColumnHeaderText(kColType), Lang(text::kCallType));
     EXPECT_NE(pane->List()->GetItemText(4999, kColType), english);
     for (int row = 0; row < pane->List()->GetItemCount(); ++row) {
         ASSERT_EQ(pane->List()->GetItemText(row, kColType),
@@ -418,16 +423,16 @@ TEST_F(RecordCommandsTest, FilterBoxKeepsMatchingRowsAndTheStatusBarCountsThem) 
     ASSERT_TRUE(pane->FilterBox()->hasFocus());
     QTest::keyClicks(pane->FilterBox(), "+4930-1");
     EXPECT_EQ(Rows(1), 1);
-    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  1 / 3"));
+    EXPECT_EQ(frame_->StatusText(3), Lang(text::kAllRecords) + QStringLiteral(":  1 / 3"));
 
     QTest::keyClick(pane->FilterBox(), Qt::Key_Escape);
     EXPECT_TRUE(pane->FilterBox()->text().isEmpty());
     EXPECT_EQ(Rows(1), 3);
-    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  3"));
+    EXPECT_EQ(frame_->StatusText(3), Lang(text::kAllRecords) + QStringLiteral(":  3"));
 
     QTest::keyClicks(pane->FilterBox(), "1234");
     EXPECT_EQ(Rows(1), 2);
-    EXPECT_EQ(frame_->StatusText(3), Lang(2) + QStringLiteral(":  2 / 3"));
+    EXPECT_EQ(frame_->StatusText(3), Lang(text::kAllRecords) + QStringLiteral(":  2 / 3"));
     EXPECT_EQ(Rows(3), otherRows);  // the other lists keep every row
 }
 
