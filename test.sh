@@ -53,7 +53,7 @@ changed_sources() {
     [ -n "$base" ] || return 0
     local file
     for file in $(git diff --name-only --diff-filter=d "$base" -- src bench fuzz); do
-        if [[ $file == *.cpp ]] && grep -q "\"file\": \"$PWD/$file\"" build/compile_commands.json; then
+        if [[ $file == *.cpp ]] && grep -q "\"file\": \"$PWD/$file\"" build-tidy/compile_commands.json; then
             echo "$file"
         fi
     done
@@ -62,11 +62,13 @@ changed_sources() {
 style() {
     git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
     scripts/check-unity-names.py build
+    # clang-tidy reads each source on its own, not the batches the build compiles.
+    scripts/expand-unity-commands.py build build-tidy
     local files
     files=$(changed_sources)
     if [ -n "$files" ]; then
         echo "clang-tidy: $(echo "$files" | wc -l) changed files"
-        echo "$files" | xargs -P "$jobs" -n 1 clang-tidy -p build --quiet --warnings-as-errors='*' \
+        echo "$files" | xargs -P "$jobs" -n 1 clang-tidy -p build-tidy --quiet --warnings-as-errors='*' \
             2> >(grep -v -e 'warnings generated' -e 'Suppressed' -e 'header-filter' >&2)
     fi
 }
